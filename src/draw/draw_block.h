@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace stakblok {
+
+// Draws (visible 1) or erases (visible 0) the cell at board column and row in the current block
+// style: anchor pixel (10 column + 109, 10 row + 10), a 9 x 9 square with a one-pixel bevel.
+void DrawBlock(Program& program, float column, float row, float colour, float visible);
+// blockColour = 3 x piece + 29.
+void SetPieceColour(Program& program, float piece);
+// outlineStart and outlineEnd from blockStyle: 1 and 9 for style 0, else 10 - style and style.
+void SetBlockOutline(Program& program);
+
+}  // namespace stakblok

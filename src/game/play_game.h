@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace stakblok {
+
+// One whole game: the set-up, the game loop and the end of the game. Returns when EndGame has
+// finished; the main flow then starts again from its first step.
+void PlayGame(Program& program);
+
+}  // namespace stakblok

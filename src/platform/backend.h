@@ -1,0 +1,37 @@
+#pragma once
+
+#include <exception>
+
+#include "platform/audio_sink.h"
+#include "platform/key_queue.h"
+#include "platform/screen.h"
+#include "platform/time.h"
+
+namespace stakblok {
+
+// Thrown by a backend when the program must end now (the window was closed, or the script of
+// the virtual backend has run out). The entry point catches it and ends with status 0.
+struct StopProgram : std::exception {
+  const char* what() const noexcept override { return "program stopped"; }
+};
+
+// What differs between the desktop, the browser and the deterministic test machine. The rest of
+// the platform is plain code on top of it.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Monotonic program time: 0 when the backend started, never going back.
+  virtual Micros Now() = 0;
+  // Microseconds since midnight at program time 0.
+  virtual Micros StartTimeOfDay() = 0;
+  // Takes the pending input events (keys into `keys`), then sleeps until program time
+  // `deadline` or until an input event arrives, whichever comes first. With a deadline that has
+  // passed it only takes the pending events. May throw StopProgram.
+  virtual void WaitForEvents(Micros deadline, KeyQueue& keys) = 0;
+  // Shows a finished frame; screen.Changed() tells what changed since the last one shown.
+  virtual void Present(const Screen& screen) = 0;
+  virtual AudioSink& Audio() = 0;
+};
+
+}  // namespace stakblok

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace stakblok {
+
+// Keys in the forms that ReadKey gives: one character, or NUL and the scan-code letter of an
+// arrow.
+namespace keys {
+inline const std::string kEnter = "\r";
+inline const std::string kEscape = "\x1b";
+inline const std::string kSpace = " ";
+inline const std::string kTab = "\t";
+inline const std::string kBackspace = "\b";
+inline const std::string kUp = std::string("\0H", 2);
+inline const std::string kDown = std::string("\0P", 2);
+inline const std::string kLeft = std::string("\0K", 2);
+inline const std::string kRight = std::string("\0M", 2);
+}  // namespace keys
+
+}  // namespace stakblok

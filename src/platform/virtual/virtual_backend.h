@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace stakblok {
+
+// The deterministic machine of the tests and the headless runner. Program time advances only
+// while the program waits, jumping straight to the next thing that can happen; keys and actions
+// (screenshots, checks) happen at scheduled program times, in the order they were scheduled.
+class VirtualBackend : public Backend {
+ public:
+  explicit VirtualBackend(Micros startTimeOfDay = 12 * 3600 * kMicrosPerSecond);
+
+  // A key pressed at program time `at` (it waits in the keyboard queue like a real press).
+  void ScheduleKey(Micros at, std::string key);
+  // An action run at program time `at`, once the program has acted on everything before it.
+  void ScheduleAction(Micros at, std::function<void()> action);
+  // The program is stopped (StopProgram) when it would wait past this time; kForever: only
+  // when it waits for a key with nothing scheduled.
+  void SetEndTime(Micros end) { endTime_ = end; }
+
+  Micros Now() override { return now_; }
+  Micros StartTimeOfDay() override { return startTimeOfDay_; }
+  void WaitForEvents(Micros deadline, KeyQueue& keys) override;
+  void Present(const Screen& screen) override;
+  AudioSink& Audio() override { return audio_; }
+
+  // How many frames were presented (each one a change since the previous).
+  int PresentedFrames() const { return presentedFrames_; }
+
+ private:
+  struct Event {
+    Micros at;
+    std::string key;                // a key, or
+    std::function<void()> action;   // an action
+  };
+
+  Micros startTimeOfDay_;
+  Micros now_ = 0;
+  Micros endTime_ = kForever;
+  std::multimap<Micros, Event> events_;  // equal times keep their scheduling order
+  SilentAudioSink audio_;
+  int presentedFrames_ = 0;
+};
+
+}  // namespace stakblok

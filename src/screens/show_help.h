@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace stakblok {
+
+// The key help page; returns on Escape.
+void ShowHelp(Program& program);
+
+}  // namespace stakblok

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace stakblok {
+
+// The record screen; returns on Escape.
+void ShowRecord(Program& program);
+
+}  // namespace stakblok

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: with g++ under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then with clang++.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps test
+jobs=$(nproc)
+
+for preset in sanitize clang; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
