@@ -83,8 +83,9 @@ class Platform {
   enum class Poll { kNone, kReadKey, kClock, kQueue };
 
   void NoteActivity() { ++activity_; }
-  // Sleeps until `wakeAt`, a key, or the second tick falling due; presents the frame first.
-  void Sleep(Micros wakeAt);
+  // Presents the frame if it changed, then sleeps until `wakeAt` or a key arrives, and also
+  // until the second tick falls due when `untilTick` (the polls; never inside PlayTune).
+  void Sleep(Micros wakeAt, bool untilTick);
   void RunDueTick();
   void CheckPosition(int row, int column);
   void NewLine();
