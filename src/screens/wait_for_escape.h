@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace stakblok {
+
+// Reads keys until one is Escape; every other key, and keys typed earlier that still wait in
+// the keyboard queue, is dropped.
+void WaitForEscape(Program& program);
+
+}  // namespace stakblok
