@@ -1,0 +1,86 @@
+#include "persist/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "persist/byte_reader.h"
+#include "persist/data_file_writer.h"
+#include "persist/data_line.h"
+#include "persist/file_descriptor.h"
+#include "persist/file_errors.h"
+
+namespace stakblok {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0644;
+
+[[noreturn]] void ReportFileError(Program& program, int error) {
+  program.platform.FatalError(FileErrorMessage(error));
+}
+
+// Opens the file for reading, creating it empty when it is missing (an existing file is left as
+// it is). Only a plain file is read: a folder or a device of that name is refused.
+int OpenForReading(Program& program) {
+  const int fd = ::open(program.dataFile.c_str(),
+                        O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) {
+    ReportFileError(program, errno);
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    ReportFileError(program, EACCES);
+  }
+  return fd;
+}
+
+std::size_t ReadChunk(Program& program, int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, size);
+    if (count >= 0) {
+      return static_cast<std::size_t>(count);
+    }
+    if (errno != EINTR) {
+      ReportFileError(program, errno);
+    }
+  }
+}
+
+}  // namespace
+
+void LoadDataFile(Program& program) {
+  const FileDescriptor file(OpenForReading(program));
+  ByteReader reader([&program, &file](char* buffer, std::size_t size) {
+    return ReadChunk(program, file.Get(), buffer, size);
+  });
+  if (reader.Peek() == ByteReader::kEnd) {
+    DefaultOptions(program);
+    program.record = DefaultRecord();
+    return;
+  }
+  if (!ReadDataLine(reader, program.options, program.record)) {
+    program.platform.FatalError(kPastEndOfFile);
+  }
+  BringOptionsIntoRange(program.options);
+}
+
+void SaveDataFile(Program& program) {
+  SaveDataFileWith(program, WriteToSystem);
+}
+
+void SaveDataFileWith(Program& program, const WriteCall& write) {
+  const std::string line = FormatDataLine(program.options, program.record);
+  if (const int error = ReplaceFile(program.dataFile, line, write); error != 0) {
+    ReportFileError(program, error);
+  }
+}
+
+void DefaultOptions(Program& program) {
+  program.options = kDefaultOptions;
+}
+
+}  // namespace stakblok

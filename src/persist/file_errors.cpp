@@ -1,0 +1,22 @@
+#include "persist/file_errors.h"
+
+#include <cerrno>
+
+namespace stakblok {
+
+std::string FileErrorMessage(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    default:
+      return kDeviceError;
+  }
+}
+
+}  // namespace stakblok
