@@ -1,0 +1,104 @@
+#include "platform/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stakblok {
+namespace {
+
+constexpr int kAspectWidth = 4;
+constexpr int kAspectHeight = 3;
+
+int CeilDiv(int a, int b) {
+  return (a + b - 1) / b;
+}
+
+// The first picture pixel (of `size` along this axis) showing screen pixel `source` of `count`.
+int FirstShowing(int source, int size, int count) {
+  return CeilDiv(source * size, count);
+}
+
+Screen::Rect ClipToScreen(const Screen::Rect& r) {
+  return {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, Screen::kWidth - 1),
+          std::min(r.y1, Screen::kHeight - 1)};
+}
+
+}  // namespace
+
+int WindowScaleFor(int usableWidth, int usableHeight) {
+  int scale = std::min(usableWidth / Screen::kWidth, usableHeight / 240);
+  return std::max(scale, 1);
+}
+
+PictureScaler::PictureScaler(int windowWidth, int windowHeight) {
+  int width = std::min(windowWidth, windowHeight * kAspectWidth / kAspectHeight);
+  int height = std::min(windowHeight, width * kAspectHeight / kAspectWidth);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  picture_ = {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+  sourceColumn_.resize(width);
+  for (int i = 0; i < width; ++i)
+    sourceColumn_[i] = i * Screen::kWidth / width;
+  sourceRow_.resize(height);
+  for (int j = 0; j < height; ++j)
+    sourceRow_[j] = j * Screen::kHeight / height;
+}
+
+WindowRect PictureScaler::WindowRectFor(const Screen::Rect& changed) const {
+  Screen::Rect r = ClipToScreen(changed);
+  if (r.Empty() || picture_.width == 0 || picture_.height == 0)
+    return {};
+  int left = FirstShowing(r.x0, picture_.width, Screen::kWidth);
+  int right = FirstShowing(r.x1 + 1, picture_.width, Screen::kWidth);
+  int top = FirstShowing(r.y0, picture_.height, Screen::kHeight);
+  int bottom = FirstShowing(r.y1 + 1, picture_.height, Screen::kHeight);
+  return {picture_.x + left, picture_.y + top, right - left, bottom - top};
+}
+
+WindowRect PictureScaler::Paint(
+    const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
+    const Screen::Rect& changed, const WindowColours& colours, const PixelTarget& target) const {
+  WindowRect area = WindowRectFor(changed);
+  if (area.width <= 0 || area.height <= 0)
+    return {};
+  switch (target.bytesPerPixel) {
+    case 1:
+      PaintRows<1>(pixels.data(), area, colours, target);
+      break;
+    case 2:
+      PaintRows<2>(pixels.data(), area, colours, target);
+      break;
+    case 3:
+      PaintRows<3>(pixels.data(), area, colours, target);
+      break;
+    default:
+      PaintRows<4>(pixels.data(), area, colours, target);
+      break;
+  }
+  return area;
+}
+
+template <int kBytes>
+void PictureScaler::PaintRows(const std::uint8_t* pixels, const WindowRect& area,
+                              const WindowColours& colours, const PixelTarget& target) const {
+  const int* columns = sourceColumn_.data() + (area.x - picture_.x);
+  const std::size_t rowBytes = static_cast<std::size_t>(area.width) * kBytes;
+  int previousSource = -1;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                        static_cast<std::ptrdiff_t>(area.x) * kBytes;
+    int source = sourceRow_[y - picture_.y];
+    if (source == previousSource) {
+      std::memcpy(out, out - target.pitch, rowBytes);  // a stretched row repeats the one above
+      continue;
+    }
+    previousSource = source;
+    const std::uint8_t* in = pixels + source * Screen::kWidth;
+    for (int i = 0; i < area.width; ++i) {
+      std::uint32_t colour = colours[in[columns[i]]];
+      std::memcpy(out + static_cast<std::ptrdiff_t>(i) * kBytes, &colour, kBytes);
+    }
+  }
+}
+
+}  // namespace stakblok

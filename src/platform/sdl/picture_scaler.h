@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace stakblok {
+
+// A rectangle of window pixels.
+struct WindowRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Window pixels to paint into, as a window surface gives them.
+struct PixelTarget {
+  std::uint8_t* pixels = nullptr;
+  int pitch = 0;          // bytes from one row to the next
+  int bytesPerPixel = 4;  // 1 to 4
+};
+
+// The window colour of each palette index, in the target's pixel format.
+using WindowColours = std::array<std::uint32_t, 256>;
+
+// The largest whole multiple of 320 x 240 that fits a desktop area (at least 1).
+int WindowScaleFor(int usableWidth, int usableHeight);
+
+// Shows the 320 x 200 screen at 4:3 in a window of any size: as large as fits, centred, with
+// black bars around it, each window pixel showing its nearest screen pixel (crisp, no blur).
+class PictureScaler {
+ public:
+  explicit PictureScaler(int windowWidth = 0, int windowHeight = 0);
+
+  const WindowRect& Picture() const { return picture_; }
+  // The window pixels that show the screen pixels of `changed`.
+  WindowRect WindowRectFor(const Screen::Rect& changed) const;
+  // Paints the screen pixels of `changed` into the target and returns the window pixels painted.
+  WindowRect Paint(const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
+                   const Screen::Rect& changed, const WindowColours& colours,
+                   const PixelTarget& target) const;
+
+ private:
+  template <int kBytes>
+  void PaintRows(const std::uint8_t* pixels, const WindowRect& area, const WindowColours& colours,
+                 const PixelTarget& target) const;
+
+  WindowRect picture_;
+  std::vector<int> sourceColumn_;  // for each picture column, the screen column it shows
+  std::vector<int> sourceRow_;     // for each picture row, the screen row it shows
+};
+
+}  // namespace stakblok

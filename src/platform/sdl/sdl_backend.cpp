@@ -1,0 +1,181 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <string>
+
+#include "platform/palette.h"
+
+namespace stakblok {
+namespace {
+
+constexpr int kMinimumWidth = Screen::kWidth;
+constexpr int kMinimumHeight = 240;
+
+[[noreturn]] void ThrowWindowError() {
+  throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+}
+
+// Microseconds since local midnight, now.
+Micros LocalTimeOfDay() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  auto seconds = floor<std::chrono::seconds>(now);
+  std::time_t time = system_clock::to_time_t(seconds);
+  std::tm local{};
+  localtime_r(&time, &local);
+  Micros secondOfDay = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
+  return secondOfDay * kMicrosPerSecond + duration_cast<microseconds>(now - seconds).count();
+}
+
+SDL_Window* OpenWindow() {
+  SDL_Rect usable{0, 0, kMinimumWidth, kMinimumHeight};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int scale = WindowScaleFor(usable.w, usable.h);
+  SDL_Window* window =
+      SDL_CreateWindow("Stakblok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       scale * kMinimumWidth, scale * kMinimumHeight, SDL_WINDOW_RESIZABLE);
+  if (window == nullptr)
+    ThrowWindowError();
+  SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+  return window;
+}
+
+// Milliseconds to sleep until `wakeAt`, rounded up; -1 for ever.
+int SleepMillis(Micros now, Micros wakeAt) {
+  if (wakeAt == kForever)
+    return -1;
+  Micros millis = (wakeAt - now + 999) / 1000;
+  return static_cast<int>(std::min<Micros>(millis, INT_MAX));
+}
+
+PixelTarget TargetOf(SDL_Surface* surface) {
+  return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+          surface->format->BytesPerPixel};
+}
+
+}  // namespace
+
+SdlVideo::SdlVideo() {
+  // The plain window surface through X11 shared memory: without a GPU, any accelerated path
+  // goes through software OpenGL, which costs far more for each frame shown.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    ThrowWindowError();
+}
+
+SdlBackend::SdlBackend() : startTimeOfDay_(LocalTimeOfDay()), window_(OpenWindow()) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  scaler_ = PictureScaler(width, height);
+  SDL_StartTextInput();
+  Repaint();
+}
+
+void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
+  bool gaveKey = TakePendingEvents(keys);
+  while (!gaveKey) {
+    Micros now = Now();
+    if (audio_.CloseDue() <= now)
+      audio_.CloseIfSilent();
+    if (deadline <= now)
+      return;
+    SleepForEvent(std::min(deadline, audio_.CloseDue()), keys, gaveKey);
+  }
+}
+
+void SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys, bool& gaveKey) {
+  SDL_Event event;
+  int millis = SleepMillis(Now(), wakeAt);
+  bool woke = millis < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, millis) != 0;
+  if (woke)
+    gaveKey = TakeEvent(event, keys);
+  gaveKey = TakePendingEvents(keys) || gaveKey;
+}
+
+bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
+  bool gaveKey = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    gaveKey = TakeEvent(event, keys) || gaveKey;
+  return keyTranslator_.EndOfEvents(keys) || gaveKey;
+}
+
+bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw StopProgram();
+    case SDL_WINDOWEVENT:
+      TakeWindowEvent(event.window);
+      return false;
+    case SDL_TEXTINPUT:
+      return keyTranslator_.TextInput(event.text.text, keys);
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (!IsFullscreenToggle(key.sym, key.mod))
+        return keyTranslator_.KeyDown(key.sym, key.mod, keys);
+      if (event.key.repeat == 0)
+        ToggleFullscreen();
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlBackend::TakeWindowEvent(const SDL_WindowEvent& event) {
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    scaler_ = PictureScaler(event.data1, event.data2);
+    Repaint();
+  } else if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+    Repaint();
+  }
+}
+
+void SdlBackend::ToggleFullscreen() {
+  bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+SDL_Surface* SdlBackend::Surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface != nullptr && surface != surface_) {
+    const auto& palette = DefaultPalette();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      colours_[i] = SDL_MapRGB(surface->format, palette[i].red, palette[i].green, palette[i].blue);
+    }
+    surface_ = surface;
+  }
+  return surface;
+}
+
+void SdlBackend::Repaint() {
+  SDL_Surface* surface = Surface();
+  if (surface == nullptr)
+    return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  scaler_.Paint(frame_, {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_,
+                TargetOf(surface));
+  SDL_UpdateWindowSurface(window_.get());
+}
+
+void SdlBackend::Present(const Screen& screen) {
+  frame_ = screen.Pixels();
+  SDL_Surface* previous = surface_;
+  SDL_Surface* surface = Surface();
+  if (surface == nullptr)
+    return;
+  if (surface != previous) {
+    Repaint();  // a new surface holds nothing yet
+    return;
+  }
+  WindowRect painted = scaler_.Paint(frame_, screen.Changed(), colours_, TargetOf(surface));
+  if (painted.width <= 0 || painted.height <= 0)
+    return;
+  SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};
+  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+}
+
+}  // namespace stakblok

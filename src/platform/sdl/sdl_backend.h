@@ -1,0 +1,73 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/backend.h"
+#include "platform/sdl/monotonic_clock.h"
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
+
+namespace stakblok {
+
+// Thrown when the desktop cannot give the program a window; what() tells why.
+struct WindowError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// SDL's video subsystem, initialised for as long as it lives.
+class SdlVideo {
+ public:
+  SdlVideo();  // throws WindowError
+  ~SdlVideo() { SDL_Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+// The desktop backend: a resizable window "Stakblok" showing the screen at 4:3 with crisp
+// scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard, notes through the sound
+// device. Waiting sleeps in SDL's event wait; closing the window stops the program.
+class SdlBackend : public Backend {
+ public:
+  SdlBackend();  // throws WindowError
+
+  Micros Now() override { return clock_.Now(); }
+  Micros StartTimeOfDay() override { return startTimeOfDay_; }
+  void WaitForEvents(Micros deadline, KeyQueue& keys) override;
+  void Present(const Screen& screen) override;
+  AudioSink& Audio() override { return audio_; }
+
+ private:
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+
+  // Handles one event; true when it gave a key.
+  bool TakeEvent(const SDL_Event& event, KeyQueue& keys);
+  bool TakePendingEvents(KeyQueue& keys);
+  void SleepForEvent(Micros wakeAt, KeyQueue& keys, bool& gaveKey);
+  void TakeWindowEvent(const SDL_WindowEvent& event);
+  void ToggleFullscreen();
+  // The window surface, with the palette mapped to its pixel format; null when there is none.
+  SDL_Surface* Surface();
+  void Repaint();
+
+  SdlVideo video_;
+  MonotonicClock clock_;
+  Micros startTimeOfDay_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  SdlAudio audio_{clock_};
+  KeyTranslator keyTranslator_;
+
+  PictureScaler scaler_;
+  std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
+  SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped for
+  WindowColours colours_{};
+};
+
+}  // namespace stakblok

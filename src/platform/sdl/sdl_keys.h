@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/key_queue.h"
+
+namespace stakblok {
+
+// True for the window's own keys, F11 and Alt+Enter, which toggle fullscreen and never reach
+// the game.
+bool IsFullscreenToggle(SDL_Keycode key, Uint16 modifiers);
+
+// The key a key press gives by itself (Enter, Escape, Tab, Backspace, the arrows, the keypad's
+// arrows with Num Lock off), or "" when it gives none or its character comes as text input.
+std::string SpecialKey(SDL_Keycode key, Uint16 modifiers);
+
+// Turns the desktop's key presses and text input into keys in ReadKey form, one key per press
+// or system key repeat, and one per typed character. Space comes as a press and usually as text
+// too; the press waits for its text, and gives the key itself only when no text follows it.
+class KeyTranslator {
+ public:
+  // A key press or a system key repeat. Returns true when it gave a key.
+  bool KeyDown(SDL_Keycode key, Uint16 modifiers, KeyQueue& keys);
+  // Typed text (UTF-8), one key per character. Returns true when it gave a key.
+  bool TextInput(const char* utf8, KeyQueue& keys);
+  // The end of the pending events: a Space press that no text followed gives its key now.
+  bool EndOfEvents(KeyQueue& keys);
+
+ private:
+  bool spacePending_ = false;
+};
+
+}  // namespace stakblok
