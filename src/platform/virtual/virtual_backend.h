@@ -26,6 +26,10 @@ class VirtualBackend : public Backend {
 
   Micros Now() override { return now_; }
   Micros StartTimeOfDay() override { return startTimeOfDay_; }
+  // Runs the actions that are due, delivers at most one due key (returning at once after it, so
+  // the program acts on each key before anything later), and otherwise jumps to the deadline or
+  // the next scheduled event, whichever comes first. Throws StopProgram when that would be past
+  // the end time (time then stops at the end time) or when it would wait forever.
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
@@ -35,10 +39,12 @@ class VirtualBackend : public Backend {
 
  private:
   struct Event {
-    Micros at;
-    std::string key;                // a key, or
-    std::function<void()> action;   // an action
+    std::string key;               // a key, or
+    std::function<void()> action;  // an action
   };
+
+  // Runs the due actions in order up to the first due key, which it pushes; true after a key.
+  bool DeliverDueEvents(KeyQueue& keys);
 
   Micros startTimeOfDay_;
   Micros now_ = 0;

@@ -1,0 +1,85 @@
+#include "app/headless_options.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace stakblok {
+namespace {
+
+BadInput BadClock(std::string_view text) {
+  return BadInput("bad clock \"" + std::string(text) + "\" (HH:MM:SS.cc)");
+}
+
+// Reads exactly two digits at `text[at]`, at most `most`.
+int ReadTwoDigits(std::string_view text, std::size_t at, int most) {
+  const auto IsDigit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() < at + 2 || !IsDigit(at) || !IsDigit(at + 1)) {
+    throw BadClock(text);
+  }
+  const int value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+  if (value > most) {
+    throw BadClock(text);
+  }
+  return value;
+}
+
+Script ReadScriptFile(const std::string& name) {
+  if (name == "-") {
+    return ReadScript(std::cin);
+  }
+  std::ifstream file(name, std::ios::binary);
+  if (!file) {
+    throw BadInput("cannot read the script " + name);
+  }
+  try {
+    return ReadScript(file);
+  } catch (const BadInput& problem) {
+    throw BadInput(name + ": " + problem.what());
+  }
+}
+
+}  // namespace
+
+Micros ReadClock(std::string_view text) {
+  const bool withHundredths = text.size() == 11;
+  if ((text.size() != 8 && !withHundredths) || text[2] != ':' || text[5] != ':' ||
+      (withHundredths && text[8] != '.')) {
+    throw BadClock(text);
+  }
+  const int hours = ReadTwoDigits(text, 0, 23);
+  const int minutes = ReadTwoDigits(text, 3, 59);
+  const int seconds = ReadTwoDigits(text, 6, 59);
+  const int hundredths = withHundredths ? ReadTwoDigits(text, 9, 99) : 0;
+  const Micros centiseconds = ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths;
+  return centiseconds * (kMicrosPerSecond / 100);
+}
+
+HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
+  HeadlessOptions options;
+  for (std::size_t i = 0; i < arguments.size(); i += 2) {
+    const std::string& option = arguments[i];
+    if (i + 1 == arguments.size()) {
+      throw BadInput(option.rfind("--", 0) == 0 ? option + " needs a value"
+                                                : "unexpected argument " + option);
+    }
+    const std::string& value = arguments[i + 1];
+    if (option == "--clock") {
+      options.startTimeOfDay = ReadClock(value);
+    } else if (option == "--script") {
+      options.script = ReadScriptFile(value);
+    } else if (option == "--screenshot") {
+      options.screenshot = value;
+    } else if (option == "--dump") {
+      options.dump = value;
+    } else if (option == "--text") {
+      options.text = value;
+    } else if (option == "--sound-log") {
+      options.soundLog = value;
+    } else {
+      throw BadInput("unknown option " + option);
+    }
+  }
+  return options;
+}
+
+}  // namespace stakblok

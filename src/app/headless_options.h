@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/headless_script.h"
+#include "platform/time.h"
+
+namespace stakblok {
+
+// What one run of the headless runner does. Empty paths: that output is not written.
+struct HeadlessOptions {
+  Micros startTimeOfDay = 12 * 3600 * kMicrosPerSecond;
+  std::optional<Script> script;  // none: the program runs until it would wait forever
+  std::filesystem::path screenshot;
+  std::filesystem::path dump;
+  std::filesystem::path text;
+  std::filesystem::path soundLog;
+};
+
+inline constexpr std::string_view kHeadlessUsage =
+    "usage: stakblok-headless [--clock HH:MM:SS.cc] [--script FILE|-] [--screenshot OUT.png]\n"
+    "                         [--dump OUT.bin] [--text OUT.txt] [--sound-log OUT.txt]\n";
+
+// Reads a time of day "HH:MM:SS.cc" (the hundredths may be left out) as microseconds since
+// midnight; throws BadInput.
+Micros ReadClock(std::string_view text);
+
+// Reads the command line (without the program name), and the script it names ("-" for standard
+// input); throws BadInput.
+HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace stakblok

@@ -1,0 +1,65 @@
+#include "app/screenshot.h"
+
+#include <png.h>
+
+#include "platform/palette.h"
+
+namespace stakblok {
+namespace {
+
+constexpr int kPaletteSize = 256;
+
+// A png_image that frees what libpng allocated for it, whatever happens.
+struct PngImage {
+  PngImage() { image.version = PNG_IMAGE_VERSION; }
+  ~PngImage() { png_image_free(&image); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+
+  png_image image{};
+};
+
+std::array<png_byte, 3 * kPaletteSize> PaletteBytes() {
+  std::array<png_byte, 3 * kPaletteSize> bytes{};
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const Rgb& colour = DefaultPalette()[i];
+    bytes[3 * i] = colour.red;
+    bytes[3 * i + 1] = colour.green;
+    bytes[3 * i + 2] = colour.blue;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& file) {
+  PngImage png;
+  png.image.width = Screen::kWidth;
+  png.image.height = Screen::kHeight;
+  png.image.format = PNG_FORMAT_RGB_COLORMAP;
+  png.image.colormap_entries = kPaletteSize;
+  const auto palette = PaletteBytes();
+  return png_image_write_to_file(&png.image, file.c_str(), 0, pixels.data(), Screen::kWidth,
+                                 palette.data()) != 0;
+}
+
+std::optional<ScreenPixels> ReadScreenshot(const std::filesystem::path& file) {
+  PngImage png;
+  if (png_image_begin_read_from_file(&png.image, file.c_str()) == 0) {
+    return std::nullopt;
+  }
+  if (png.image.width != Screen::kWidth || png.image.height != Screen::kHeight ||
+      (png.image.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
+    return std::nullopt;
+  }
+  png.image.format = PNG_FORMAT_RGB_COLORMAP;
+  std::array<png_byte, 3 * kPaletteSize> palette{};
+  ScreenPixels pixels{};
+  if (png_image_finish_read(&png.image, nullptr, pixels.data(), Screen::kWidth, palette.data()) ==
+      0) {
+    return std::nullopt;
+  }
+  return pixels;
+}
+
+}  // namespace stakblok
