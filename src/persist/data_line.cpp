@@ -1,10 +1,8 @@
 #include "persist/data_line.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
 
 namespace stakblok {
 
@@ -60,44 +58,13 @@ bool ReadRun(ByteReader& reader, EndTest ends, std::size_t limit, std::string& t
   return whole;
 }
 
-std::size_t SkipDigits(std::string_view text, std::size_t at) {
-  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-    ++at;
-  }
-  return at;
-}
-
-std::size_t SkipSign(std::string_view text, std::size_t at) {
-  return at < text.size() && (text[at] == '+' || text[at] == '-') ? at + 1 : at;
-}
-
-// The length of the number at the start of `text`: a sign, digits with an optional decimal
-// point, and an optional exponent; 0 when it does not start with one.
-std::size_t MeasureNumber(std::string_view text) {
-  const std::size_t start = SkipSign(text, 0);
-  std::size_t at = SkipDigits(text, start);
-  const bool wholeDigits = at > start;
-  if (at < text.size() && text[at] == '.') {
-    const std::size_t fraction = at + 1;
-    at = SkipDigits(text, fraction);
-    if (!wholeDigits && at == fraction) {
-      return 0;
-    }
-  } else if (!wholeDigits) {
-    return 0;
-  }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    const std::size_t digits = SkipSign(text, at + 1);
-    const std::size_t end = SkipDigits(text, digits);
-    at = end > digits ? end : at;
-  }
-  return at;
-}
-
-// The value of a numeric field: the number its text starts with, 0 when it starts with none.
+// The value of a numeric field: the number its text starts with, in any of the forms NumberText
+// writes (digits, a decimal point, an exponent, "INF", "NAN"); 0 when it starts with none.
 float ConvertNumber(const std::string& text) {
-  const std::string number = text.substr(0, MeasureNumber(text));
-  return number.empty() ? 0.0f : std::strtof(number.c_str(), nullptr);
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const float value = std::strtof(start, &end);
+  return end == start ? 0.0f : value;
 }
 
 bool ReadNumber(ByteReader& reader, float& value) {

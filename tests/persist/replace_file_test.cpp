@@ -1,0 +1,113 @@
+#include "persist/replace_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "test_folder.h"
+
+namespace stakblok {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOldContent = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
+const std::string kNewContent = " 5 , 1 , 60 , 12 , 200000 , 250 , 19 ,Ada, 2000 , 1 \r\n";
+
+// A write call for a disk that fills after `room` bytes: it writes what still fits, then fails
+// with ENOSPC.
+WriteCall FillingDisk(std::size_t room) {
+  return [room](int fd, const char* data, std::size_t size) mutable -> ssize_t {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t written = ::write(fd, data, std::min(size, room));
+    room -= static_cast<std::size_t>(written);
+    return written;
+  };
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+TEST(ReplaceFileTest, CreatesAMissingFileAndLeavesNothingElse) {
+  TestFolder folder;
+  ASSERT_EQ(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+TEST(ReplaceFileTest, ReplacesTheContentAndKeepsTheMode) {
+  TestFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent + "and more old bytes than the new line has");
+  fs::permissions(folder.DataFile(), fs::perms(0600));
+  ASSERT_EQ(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+  EXPECT_EQ(ModeOf(folder.DataFile()), 0600u);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+TEST(ReplaceFileTest, FullDiskLeavesTheOldFileWhole) {
+  for (const std::size_t room : {std::size_t{0}, std::size_t{1}, kNewContent.size() - 1}) {
+    SCOPED_TRACE(room);
+    TestFolder folder;
+    WriteBytes(folder.DataFile(), kOldContent);
+    EXPECT_EQ(ReplaceFile(folder.DataFile(), kNewContent, FillingDisk(room)), ENOSPC);
+    EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+  }
+}
+
+TEST(ReplaceFileTest, DoesNotWriteThroughALinkLeftWhereTheFreshFileGoes) {
+  TestFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  const fs::path target = folder.Path() / "target";
+  WriteBytes(target, "untouched");
+  // Links at every name the fresh file could take: creating it must not follow any of them.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::create_symlink(target, folder.Path() / (".stakblok.dat." + std::to_string(::getpid()) +
+                                                "-" + std::to_string(attempt) + ".tmp"));
+  }
+  EXPECT_NE(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
+  EXPECT_EQ(ReadBytes(target), "untouched");
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+}
+
+// The folder and the file belong to the unprivileged user; `folderMode` and `fileMode` decide
+// what it may do.
+std::optional<std::string> ReplaceAsUnprivileged(const TestFolder& folder, fs::perms folderMode,
+                                                 fs::perms fileMode) {
+  WriteBytes(folder.DataFile(), kOldContent);
+  GiveToUnprivileged(folder.Path());
+  GiveToUnprivileged(folder.DataFile());
+  fs::permissions(folder.DataFile(), fileMode);
+  fs::permissions(folder.Path(), folderMode);
+  return RunUnprivileged([&folder] {
+    return std::to_string(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem));
+  });
+}
+
+TEST(ReplaceFileTest, RefusesAReadOnlyFileInAWritableFolder) {
+  TestFolder folder;
+  const auto result = ReplaceAsUnprivileged(folder, fs::perms(0755), fs::perms(0444));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, std::to_string(EACCES));
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+}
+
+TEST(ReplaceFileTest, RefusesAReadOnlyFolder) {
+  TestFolder folder;
+  const auto result = ReplaceAsUnprivileged(folder, fs::perms(0555), fs::perms(0644));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, std::to_string(EACCES));
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+}  // namespace
+}  // namespace stakblok
