@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <set>
+
+#include "platform/day_clock.h"
+#include "platform/key_queue.h"
+#include "platform/platform.h"
+#include "platform/random_unit.h"
+#include "platform/rounding.h"
+#include "platform/text_encoding.h"
+
+namespace stakblok {
+namespace {
+
+TEST(RoundToInt, RoundsHalvesToEvenAndClampsTheUnrepresentable) {
+  const std::array<std::pair<float, int>, 10> cases = {{{0.5f, 0},
+                                                        {1.5f, 2},
+                                                        {2.5f, 2},
+                                                        {-0.5f, 0},
+                                                        {-1.5f, -2},
+                                                        {2.49f, 2},
+                                                        {2.51f, 3},
+                                                        {1e20f, 1 << 30},
+                                                        {-1e20f, -(1 << 30)},
+                                                        {std::nanf(""), 0}}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(RoundToInt(value), expected) << value;
+  }
+}
+
+TEST(NumberText, WholeNumbersAreABlankOrAMinusThenTheDigits) {
+  const std::array<std::pair<float, const char*>, 6> cases = {{{0.0f, " 0"},
+                                                               {7.0f, " 7"},
+                                                               {-3.0f, "-3"},
+                                                               {135090.0f, " 135090"},
+                                                               {9999999.0f, " 9999999"},
+                                                               {-0.0f, " 0"}}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(NumberText(value), expected) << value;
+  }
+}
+
+TEST(NumberText, OtherValuesReadBackAsNumbers) {
+  for (const float value : {0.5f, -2.5e-3f, 1e7f, 12345678.0f, 3.4e38f, 1e-30f}) {
+    const std::string text = NumberText(value);
+    EXPECT_TRUE(text[0] == ' ' || text[0] == '-') << text;
+    EXPECT_EQ(text.find(' ', 1), std::string::npos) << text;
+    EXPECT_NEAR(std::strtof(text.c_str(), nullptr), value, std::fabs(value) * 1e-6f) << text;
+  }
+  EXPECT_TRUE(std::isnan(std::strtof(NumberText(std::nanf("")).c_str(), nullptr)));
+  const float infinity = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(std::strtof(NumberText(infinity).c_str(), nullptr), infinity);
+  EXPECT_EQ(std::strtof(NumberText(-infinity).c_str(), nullptr), -infinity);
+}
+
+constexpr Micros kSecond = kMicrosPerSecond;
+
+TEST(DayClock, StepsAboutEighteenTimesASecondInHundredths) {
+  const DayClock clock(0);
+  int steps = 0;
+  float previous = clock.SecondsAt(0);
+  for (Micros at = clock.NextStepAfter(0); at < 10 * kSecond; at = clock.NextStepAfter(at)) {
+    // The step falls exactly at `at`: the microsecond before still shows the previous reading.
+    EXPECT_EQ(clock.SecondsAt(at - 1), previous);
+    const float reading = clock.SecondsAt(at);
+    EXPECT_GT(reading, previous);
+    EXPECT_FLOAT_EQ(reading * 100, std::round(reading * 100));
+    EXPECT_LT(SecondsFromMicros(at) - reading, 0.01);
+    previous = reading;
+    ++steps;
+  }
+  EXPECT_EQ(steps, 182);  // 10 s at 1193182 / 65536 steps a second
+}
+
+TEST(DayClock, ReadsFromTheStartTimeOfDayWithoutDrift) {
+  const Micros noon = 12 * 3600 * kSecond;
+  const DayClock clock(noon);
+  for (const Micros elapsed : {Micros{0}, 5 * kSecond, 3 * 3600 * kSecond + 123'456}) {
+    const double trueSeconds = SecondsFromMicros(noon + elapsed);
+    const double behind = trueSeconds - clock.SecondsAt(elapsed);
+    EXPECT_GE(behind, -0.005) << elapsed;
+    EXPECT_LT(behind, 0.066) << elapsed;  // at most one step and the cut hundredth
+  }
+}
+
+TEST(DayClock, GoesBackToZeroOnceAroundMidnight) {
+  const DayClock clock(kMicrosPerDay - 2 * kSecond);
+  std::vector<float> readings = {clock.SecondsAt(0)};
+  for (Micros at = clock.NextStepAfter(0); at < 4 * kSecond; at = clock.NextStepAfter(at)) {
+    readings.push_back(clock.SecondsAt(at));
+  }
+  int drops = 0;
+  for (std::size_t i = 1; i < readings.size(); ++i) {
+    EXPECT_NE(readings[i], readings[i - 1]);
+    if (readings[i] < readings[i - 1]) {
+      ++drops;
+      EXPECT_EQ(readings[i], 0.0f);
+      EXPECT_GT(readings[i - 1], 86399.7f);
+    }
+  }
+  EXPECT_EQ(drops, 1);
+  EXPECT_GT(readings.back(), 1.9f);
+  EXPECT_LT(readings.back(), 2.1f);
+}
+
+TEST(RandomGenerator, IsRepeatableForASeedAndSpreadEvenly) {
+  RandomGenerator first;
+  RandomGenerator second;
+  RandomGenerator other;
+  first.Seed(43200.5f);
+  second.Seed(43200.5f);
+  other.Seed(43200.55f);
+  std::array<int, 7> buckets{};
+  int differing = 0;
+  for (int i = 0; i < 7000; ++i) {
+    const float value = first.Unit();
+    ASSERT_EQ(value, second.Unit());
+    differing += value != other.Unit() ? 1 : 0;
+    ASSERT_GE(value, 0.0f);
+    ASSERT_LT(value, 1.0f);
+    ASSERT_EQ(std::ldexp(value, 24), std::floor(std::ldexp(value, 24)));
+    ++buckets[static_cast<std::size_t>(std::floor(value * 7))];
+  }
+  EXPECT_GT(differing, 6900);
+  for (const int count : buckets) {
+    EXPECT_GT(count, 850);
+    EXPECT_LT(count, 1150);
+  }
+}
+
+TEST(KeyQueue, KeepsKeysInOrderAndDropsThemWhenFull) {
+  KeyQueue queue;
+  EXPECT_FALSE(queue.Push(""));
+  for (std::size_t i = 0; i < KeyQueue::kCapacity; ++i) {
+    EXPECT_TRUE(queue.Push(std::string(1, static_cast<char>('a' + i))));
+  }
+  EXPECT_FALSE(queue.Push("z"));
+  EXPECT_EQ(queue.Size(), KeyQueue::kCapacity);
+  EXPECT_EQ(queue.Pop(), "a");
+  EXPECT_EQ(queue.Pop(), "b");
+  EXPECT_TRUE(queue.Push("z"));
+  std::string last;
+  while (!queue.Empty()) {
+    last = queue.Pop();
+  }
+  EXPECT_EQ(last, "z");
+  EXPECT_EQ(queue.Pop(), "");
+}
+
+TEST(TextEncoding, EveryCodePointSurvivesTheWayThroughUtf8) {
+  std::set<std::string> seen;
+  for (int code = 1; code < 256; ++code) {
+    const std::string byte(1, static_cast<char>(code));
+    const std::string utf8 = Utf8FromCp437(byte);
+    EXPECT_TRUE(seen.insert(utf8).second) << code;
+    EXPECT_EQ(Cp437FromUtf8(utf8), byte) << code;
+  }
+  EXPECT_EQ(Utf8FromCp437(std::string(1, '\0')), " ");
+}
+
+TEST(TextEncoding, MapsTheProgramsSymbolsAndMarksWhatIsMissing) {
+  EXPECT_EQ(Cp437FromUtf8("système"), "syst\x8Ame");
+  EXPECT_EQ(Cp437FromUtf8("début"),
+            "d\x82"
+            "but");
+  EXPECT_EQ(Cp437FromUtf8("↑↓→←∞"), "\x18\x19\x1A\x1B\xEC");
+  EXPECT_EQ(Utf8FromCp437("\x18\xEC\x87"), "↑∞ç");
+  EXPECT_EQ(Cp437FromUtf8("a€b"), "a?b");
+  EXPECT_EQ(Cp437FromUtf8("\xFF"
+                          "a\xC3"),
+            "?a?");
+  EXPECT_EQ(Cp437FromUtf8("\xE2\x86"), "??");
+}
+
+}  // namespace
+}  // namespace stakblok
