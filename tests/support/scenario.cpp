@@ -1,26 +1,16 @@
 #include "support/scenario.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "app/screenshot.h"
 
 namespace stakblok {
 namespace {
-
-std::filesystem::path MakeTemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "stakblok-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder");
-  }
-  return pattern;
-}
 
 bool UpdatingGoldens() {
   const char* update = std::getenv("STAKBLOK_UPDATE_GOLDEN");
@@ -66,16 +56,8 @@ std::ostream& operator<<(std::ostream& out, Scenario::Ending ending) {
 }
 
 Scenario::Scenario(double clockSeconds)
-    : folder_(MakeTemporaryFolder()),
-      backend_(MicrosFromSeconds(clockSeconds)),
-      platform_(backend_),
-      program_(platform_) {
-  program_.dataFile = folder_ / "stakblok.dat";
-}
-
-Scenario::~Scenario() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+    : backend_(MicrosFromSeconds(clockSeconds)), platform_(backend_), program_(platform_) {
+  program_.dataFile = folder_.Path() / "stakblok.dat";
 }
 
 void Scenario::Key(double atSeconds, const std::string& key, int times) {

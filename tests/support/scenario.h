@@ -11,6 +11,7 @@
 #include "platform/virtual/virtual_backend.h"
 #include "shell/main_flow.h"
 #include "shell/program.h"
+#include "support/temporary_folder.h"
 
 namespace stakblok {
 
@@ -26,7 +27,6 @@ class Scenario {
 
   // `clockSeconds`: the time of day at program time 0.
   explicit Scenario(double clockSeconds = kNoon);
-  ~Scenario();
   Scenario(const Scenario&) = delete;
   Scenario& operator=(const Scenario&) = delete;
 
@@ -76,7 +76,7 @@ class Scenario {
  private:
   const Screen& GetScreen() const { return platform_.GetScreen(); }
 
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
   VirtualBackend backend_;
   Platform platform_;
   Program program_;
