@@ -32,7 +32,7 @@ void Platform::PlayTune(const std::string& tune) {
 
 float Platform::QueuedNotes() {
   int count = noteQueue_.WaitingNotes(NowSeconds());
-  if (count == lastQueued_ && queueActivity_ == activity_ && keys_.Empty()) {
+  if (count == lastQueued_ && queueActivity_ == activity_) {
     // Nothing happened since the last count: only a note starting (or a key) can change it.
     const double next = noteQueue_.NextEntryStart(NowSeconds());
     Sleep(next < 0 ? kForever : MicrosAtOrAfter(next), true);
