@@ -10,7 +10,8 @@
 namespace stakblok {
 
 // A backend whose time moves only when the platform waits: it jumps to the deadline or to the
-// next scripted key, whichever comes first, and remembers the deadline of every wait.
+// next scripted key, whichever comes first, and remembers the deadline of every wait. A wait
+// that finds keys already pressed takes them and returns at once, as the real backends do.
 class FakeBackend : public Backend {
  public:
   explicit FakeBackend(Micros startTimeOfDay = 0) : startTimeOfDay_(startTimeOfDay) {}
@@ -22,8 +23,7 @@ class FakeBackend : public Backend {
   Micros Now() override { return now_; }
   Micros StartTimeOfDay() override { return startTimeOfDay_; }
   void WaitForEvents(Micros deadline, KeyQueue& keys) override {
-    DeliverDueKeys(keys);
-    if (deadline <= now_) {
+    if (DeliverDueKeys(keys) || deadline <= now_) {
       return;
     }
     waits.push_back(deadline);
@@ -42,11 +42,15 @@ class FakeBackend : public Backend {
   int presents = 0;
 
  private:
-  void DeliverDueKeys(KeyQueue& keys) {
+  // Moves the keys pressed by now into the queue; true when there were any.
+  bool DeliverDueKeys(KeyQueue& keys) {
+    bool delivered = false;
     while (!pending_.empty() && pending_.begin()->first <= now_) {
       keys.Push(pending_.begin()->second);
       pending_.erase(pending_.begin());
+      delivered = true;
     }
+    return delivered;
   }
 
   Micros startTimeOfDay_;

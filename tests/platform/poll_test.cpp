@@ -64,6 +64,25 @@ TEST_F(Polls, AKeyEndsTheClockSleep) {
   EXPECT_EQ(platform.ReadKey(), "k");
 }
 
+// A key that nobody reads stays in the queue; the polls still sleep rather than spin (time on
+// this backend moves only while the program sleeps, so a spinning loop would never end).
+TEST_F(Polls, AKeyLeftWaitingDoesNotKeepThePollsAwake) {
+  backend.PressKeyAt(10'000, "k");
+  constexpr int kPassLimit = 1000;
+  int passes = 0;
+  const float start = platform.ClockSeconds();
+  while (platform.ClockSeconds() - start < 1.0f && ++passes < kPassLimit) {
+  }
+  EXPECT_LT(passes, 25);  // about one pass per clock step
+
+  platform.PlayTune("MB L8 CDEFGAB");
+  passes = 0;
+  while (platform.QueuedNotes() > 1 && ++passes < kPassLimit) {
+  }
+  EXPECT_LT(passes, 20);  // about one pass per note starting
+  EXPECT_EQ(platform.ReadKey(), "k");
+}
+
 TEST_F(Polls, ClockAfterADrawDoesNotSleepAndTheFrameIsShownBeforeASleep) {
   const float start = platform.ClockSeconds();
   platform.FillBox(0, 0, 10, 10, 4);
