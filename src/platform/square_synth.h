@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include "platform/tone.h"
 
@@ -22,6 +23,17 @@ class SquareSynth {
   void Render(float* out, int count, double startSeconds);
   // True when nothing sounds at or after program time `atSeconds`.
   bool IdleFrom(double atSeconds) const;
+
+ private:
+  // The square wave of `tone` at program time `t`, before the level is applied.
+  double ToneAt(const Tone& tone, double t) const;
+  // A band-limited unit step at `offset` samples from its edge (0 long before, 1 long after).
+  double SmoothStep(double offset) const;
+  // The band-limited step, tabulated over its width.
+  static std::vector<double> MakeStepTable();
+
+  std::vector<double> stepTable_ = MakeStepTable();
+  std::deque<Tone> tones_;  // in order of start; each one until its fade-out has ended
 };
 
 }  // namespace stakblok

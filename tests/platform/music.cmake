@@ -4,3 +4,6 @@ stakblok_test(music_reader_test
 stakblok_test(music_platform_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/music_platform_test.cpp
   LIBRARIES stakblok_platform)
+stakblok_test(synth_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/synth_test.cpp
+  LIBRARIES stakblok_platform)
