@@ -11,7 +11,8 @@ add_library(stakblok_headless
   ${CMAKE_CURRENT_LIST_DIR}/headless_run.cpp)
 target_link_libraries(stakblok_headless PUBLIC stakblok_virtual stakblok_screenshot)
 
-if(TARGET stakblok_shell)
+# The real program needs the main flow and the game.
+if(TARGET stakblok_shell AND TARGET stakblok_game)
   add_executable(stakblok-headless ${CMAKE_CURRENT_LIST_DIR}/headless_main.cpp)
   target_link_libraries(stakblok-headless PRIVATE stakblok_headless stakblok_shell)
 endif()
