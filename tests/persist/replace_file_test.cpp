@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "test_folder.h"
+#include "test_files.h"
 
 namespace stakblok {
 namespace {
@@ -14,20 +14,6 @@ namespace fs = std::filesystem;
 
 const std::string kOldContent = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 const std::string kNewContent = " 5 , 1 , 60 , 12 , 200000 , 250 , 19 ,Ada, 2000 , 1 \r\n";
-
-// A write call for a disk that fills after `room` bytes: it writes what still fits, then fails
-// with ENOSPC.
-WriteCall FillingDisk(std::size_t room) {
-  return [room](int fd, const char* data, std::size_t size) mutable -> ssize_t {
-    if (room == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const ssize_t written = ::write(fd, data, std::min(size, room));
-    room -= static_cast<std::size_t>(written);
-    return written;
-  };
-}
 
 mode_t ModeOf(const fs::path& path) {
   struct stat status {};

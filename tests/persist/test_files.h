@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "persist/replace_file.h"
+
 namespace stakblok {
 
 // A fresh empty folder in the system's temporary folder, removed with its content at the end.
@@ -27,6 +29,10 @@ class TestFolder {
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A write call for a disk that fills after `room` bytes: it writes what still fits, then fails
+// with ENOSPC.
+WriteCall FillingDisk(std::size_t room);
 
 // Permission bits do not stop root. When the tests run as root, these run the routine in a
 // child process as the unprivileged user "nobody", after handing it the given paths, so that a

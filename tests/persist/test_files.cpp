@@ -1,9 +1,11 @@
-#include "test_folder.h"
+#include "test_files.h"
 
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -76,6 +78,20 @@ std::string ReadBytes(const std::filesystem::path& path) {
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+WriteCall FillingDisk(std::size_t room) {
+  return [room](int fd, const char* data, std::size_t size) mutable -> ssize_t {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t written = ::write(fd, data, std::min(size, room));
+    if (written > 0) {
+      room -= static_cast<std::size_t>(written);
+    }
+    return written;
+  };
 }
 
 void GiveToUnprivileged(const std::filesystem::path& path) {
