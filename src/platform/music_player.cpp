@@ -162,6 +162,7 @@ Tone NoteQueue::Append(const Note& note, double now) {
   return {start, note.soundSeconds, note.frequency};
 }
 
+// A note due to start at the very moment of the cut never sounds, so it goes too.
 void SoundLog::CutAt(double now) {
   std::erase_if(tones_, [now](const Tone& tone) { return tone.startSeconds >= now; });
   for (Tone& tone : tones_) {
