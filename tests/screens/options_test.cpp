@@ -25,7 +25,7 @@ constexpr Options kDefaults{0, 2, 0, 10, 3};
 constexpr double kDrawn = 5;
 const std::string kInfinity = "\xEC";
 
-std::vector<float> Values(const Options& options) {
+std::vector<float> ListValues(const Options& options) {
   return {options.level, options.soundFx, options.timeLimit, options.boardWidth,
           options.blockStyle};
 }
@@ -42,8 +42,8 @@ Scenario::Ending RunOptions(Scenario& scenario, const Options& start,
 }
 
 // `keys` followed by `key` pressed `times` times.
-std::vector<std::string> WithRepeats(std::vector<std::string> keys, const std::string& key,
-                                     int times) {
+std::vector<std::string> AddRepeats(std::vector<std::string> keys, const std::string& key,
+                                    int times) {
   keys.insert(keys.end(), times, key);
   return keys;
 }
@@ -66,7 +66,7 @@ TEST_P(OptionChange, ChangesTheValueAndRedrawsItsLine) {
   const ChangeCase& change = GetParam();
   Scenario scenario;
   ASSERT_EQ(RunOptions(scenario, change.start, change.keys), Scenario::Ending::kReturned);
-  EXPECT_EQ(Values(scenario.GetProgram().options), Values(change.expected));
+  EXPECT_EQ(ListValues(scenario.GetProgram().options), ListValues(change.expected));
   ExpectLines(scenario, {change.line});
 }
 
@@ -152,13 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Up to 19, on to 0, and the next ten steps stay within 0 to 9.
         ChangeCase{"RightFrom19ClosesTheHiddenLevels",
                    {9, 2, 0, 10, 3},
-                   WithRepeats({kDown, kTab}, kRight, 21),
+                   AddRepeats({kDown, kTab}, kRight, 21),
                    kDefaults,
                    {8, 17, " Level: 0", 40, 0}},
         // Down to 0, Left to 9, and Right wraps to 0 again.
         ChangeCase{"LeftFrom0ClosesTheHiddenLevels",
                    {9, 2, 0, 10, 3},
-                   WithRepeats(WithRepeats({kDown, kTab}, kLeft, 10), kRight, 1),
+                   AddRepeats(AddRepeats({kDown, kTab}, kLeft, 10), kRight, 1),
                    kDefaults,
                    {8, 17, " Level: 0", 40, 0}},
         ChangeCase{"EscapeKeepsValuesFromTheFile",
