@@ -31,10 +31,11 @@ int WindowScaleFor(int usableWidth, int usableHeight) {
 }
 
 PictureScaler::PictureScaler(int windowWidth, int windowHeight) {
-  int width = std::min(windowWidth, windowHeight * kAspectWidth / kAspectHeight);
-  int height = std::min(windowHeight, width * kAspectHeight / kAspectWidth);
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  windowWidth = std::max(windowWidth, 0);
+  windowHeight = std::max(windowHeight, 0);
+  bool wide = windowWidth * kAspectHeight >= windowHeight * kAspectWidth;
+  int width = wide ? windowHeight * kAspectWidth / kAspectHeight : windowWidth;
+  int height = wide ? windowHeight : windowWidth * kAspectHeight / kAspectWidth;
   picture_ = {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
   sourceColumn_.resize(width);
   for (int i = 0; i < width; ++i)

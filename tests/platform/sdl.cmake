@@ -1,0 +1,12 @@
+if(TARGET stakblok_sdl)
+  # The desktop backend's own logic: keys and the picture's scaling, no display needed.
+  stakblok_test(platform_sdl_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_keys_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_test.cpp
+    LIBRARIES stakblok_sdl)
+  # The backend itself in a real window, on an X server of its own (Xvfb), keys sent by xdotool.
+  stakblok_test(platform_sdl_window_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/virtual_display.cpp
+    LIBRARIES stakblok_sdl)
+endif()

@@ -1,0 +1,146 @@
+#include "virtual_display.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace stakblok {
+namespace {
+
+bool ToolsInstalled() {
+  return std::system(
+             "{ command -v Xvfb && command -v xdotool && command -v xwd; } >/dev/null 2>&1") == 0;
+}
+
+// Starts Xvfb, which writes the display number it chose to `fd` once it is ready.
+[[noreturn]] void RunServer(int fd) {
+  int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  std::string fdText = std::to_string(fd);
+  execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+         "tcp", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+std::string ReadLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n')
+    line += c;
+  return line;
+}
+
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0)
+    throw std::runtime_error("failed: " + command);
+}
+
+std::uint32_t BigEndian(const std::string& data, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(data[offset + i]);
+  return value;
+}
+
+int LowestBit(std::uint32_t mask) {
+  int bit = 0;
+  while (bit < 31 && (mask >> bit & 1) == 0)
+    ++bit;
+  return bit;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+  if (!ToolsInstalled())
+    return;
+  int fds[2];
+  if (pipe(fds) != 0)
+    return;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    RunServer(fds[1]);
+  }
+  close(fds[1]);
+  std::string number = ReadLine(fds[0]);
+  close(fds[0]);
+  if (pid < 0)
+    return;
+  if (number.empty()) {
+    waitpid(pid, nullptr, 0);
+    return;
+  }
+  server_ = pid;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (server_ <= 0)
+    return;
+  kill(server_, SIGTERM);
+  waitpid(server_, nullptr, 0);
+}
+
+void PressKeys(const std::string& keyNames) {
+  Run("xdotool search --name '^Stakblok$' key --window %1 " + keyNames);
+}
+
+void TypeText(const std::string& text) {
+  Run("xdotool search --name '^Stakblok$' type --window %1 '" + text + "'");
+}
+
+void ResizeWindow(int width, int height) {
+  Run("xdotool search --name '^Stakblok$' windowsize %1 " + std::to_string(width) + " " +
+      std::to_string(height));
+}
+
+// Reads the window dump that xwd writes: a header of big-endian 32-bit fields, the colour map,
+// then the pixels in the server's byte order.
+Capture CaptureWindow() {
+  FILE* pipe = popen("xwd -silent -name Stakblok", "r");
+  if (pipe == nullptr)
+    throw std::runtime_error("cannot run xwd");
+  std::string data;
+  char buffer[65536];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    data.append(buffer, n);
+  pclose(pipe);
+  if (data.size() < 100)
+    throw std::runtime_error("no window dump");
+  std::uint32_t headerSize = BigEndian(data, 0);
+  Capture capture;
+  capture.width = static_cast<int>(BigEndian(data, 16));
+  capture.height = static_cast<int>(BigEndian(data, 20));
+  bool lsbFirst = BigEndian(data, 28) == 0;
+  std::uint32_t bitsPerPixel = BigEndian(data, 44), bytesPerLine = BigEndian(data, 48);
+  std::uint32_t masks[3] = {BigEndian(data, 56), BigEndian(data, 60), BigEndian(data, 64)};
+  std::uint32_t colourCount = BigEndian(data, 76);
+  std::size_t start = headerSize + colourCount * 12;
+  if (bitsPerPixel != 32 || data.size() < start + bytesPerLine * capture.height) {
+    throw std::runtime_error("unexpected window dump");
+  }
+  for (int y = 0; y < capture.height; ++y) {
+    for (int x = 0; x < capture.width; ++x) {
+      std::size_t at = start + y * bytesPerLine + x * 4;
+      std::uint32_t pixel = 0;
+      for (int i = 0; i < 4; ++i) {
+        auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i]));
+        pixel |= byte << (lsbFirst ? 8 * i : 8 * (3 - i));
+      }
+      std::uint32_t rgb = 0;
+      for (std::uint32_t mask : masks)
+        rgb = rgb << 8 | ((pixel & mask) >> LowestBit(mask) & 0xFF);
+      capture.rgb.push_back(rgb);
+    }
+  }
+  return capture;
+}
+
+}  // namespace stakblok

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stakblok {
+
+// An X server of the test's own (Xvfb, 1280 x 1024), on a display number it picks itself;
+// DISPLAY points at it while it lives. Available() is false when Xvfb or xdotool is missing.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool Available() const { return server_ > 0; }
+
+ private:
+  pid_t server_ = -1;
+};
+
+// Sends key presses (xdotool key names) to the window titled "Stakblok".
+void PressKeys(const std::string& keyNames);
+// Types text (UTF-8) into the window titled "Stakblok".
+void TypeText(const std::string& text);
+// Resizes the window titled "Stakblok", as a window manager would.
+void ResizeWindow(int width, int height);
+
+// The picture of the window titled "Stakblok", as the X server shows it.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+Capture CaptureWindow();
+
+}  // namespace stakblok
