@@ -28,6 +28,10 @@ class Board {
   std::vector<float> cells_;
 };
 
+// The board of a new game: 1 in columns 0 and W + 1 of rows 1 to 21 and in every column of row
+// 20 (the walls and the floor), 0 everywhere else.
+Board WalledBoard(int width);
+
 // Two rows of 28 offsets: row 1 column offsets, row 2 row offsets; piece k (1 to 7) owns cells
 // 4k - 3 to 4k of both rows. Cells are numbered from 1.
 struct PieceTable {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cmath>
+
+#include "shell/program.h"
+
+namespace stakblok {
+
+// A whole number from 1 to n drawn at random: floor(RandomUnit x n) + 1.
+inline float RandomWhole(Program& program, float n) {
+  return std::floor(program.platform.RandomUnit() * n) + 1;
+}
+
+}  // namespace stakblok

@@ -1,0 +1,20 @@
+#include "game/second_tick.h"
+
+namespace stakblok {
+
+void OnSecondTick(Program& program) {
+  Platform& platform = program.platform;
+  GameState& game = program.game;
+  platform.SetTextColour(49);
+  game.elapsedSeconds += 1;
+  if (game.timedGame == 1) {
+    program.options.timeLimit -= 1;
+    if (program.options.timeLimit == 0) {
+      platform.PlayTune(game.timeUpTune);
+    }
+  }
+  platform.Locate(20, 6);
+  platform.PrintNumber(game.elapsedSeconds, true);
+}
+
+}  // namespace stakblok
