@@ -200,6 +200,31 @@ TEST(MainFlowTest, OptionsChangedOnTheOptionsScreenReachTheFileOnTheWayBack) {
   EXPECT_EQ(scenario.Run(), Scenario::Ending::kReturned);
 }
 
+TEST(MainFlowTest, AfterAGameEverythingStartsAgainFromTheFile) {
+  Scenario scenario;
+  const std::string timedLine = " 0 , 2 , 60 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
+  scenario.WriteFile(timedLine);
+  scenario.Key(kTyped, keys::kEnter);
+  scenario.At(kTyped + 3, [&] { EXPECT_LT(scenario.GetProgram().options.timeLimit, 60); });
+  scenario.Key(kTyped + 3, keys::kEscape);  // ends the game: a lost one
+  constexpr double kBackAt = 30;
+  scenario.Key(kBackAt, keys::kEnter);
+  scenario.At(kBackAt + 1, [&] {
+    EXPECT_EQ(scenario.Row(1), MenuRow(kMenuLines[0]));
+    EXPECT_NE(scenario.Row(23), MenuRow(kMenuLines[9])) << "the menu is not typed again";
+  });
+  scenario.At(kBackAt + kTyped, [&] { ExpectWholeMenu(scenario, 1); });
+  scenario.Key(kBackAt + kTyped, keys::kEscape);
+  EXPECT_EQ(scenario.Run(), Scenario::Ending::kReturned);
+  EXPECT_EQ(scenario.GetProgram().options.timeLimit, 60);
+  EXPECT_EQ(scenario.FileBytes(), timedLine);
+  std::size_t titleNotes = 0;
+  for (const Tone& tone : scenario.PlayedTones()) {
+    titleNotes += tone.startSeconds >= kBackAt ? 1 : 0;
+  }
+  EXPECT_EQ(titleNotes, 30u) << "the title tune plays again";
+}
+
 TEST(MainFlowTest, TitleTunePlaysOnlyWithSoundOn) {
   for (const auto& [line, notes] : {std::pair{kDefaultLine, 30u}, {kSoundOffLine, 0u}}) {
     SCOPED_TRACE(notes);
