@@ -14,8 +14,9 @@ namespace stakblok {
 namespace {
 
 const Record kDefaultRecord{135090, 191, 18, "Korvash", 1854};
-// Both pages are typed in well under five seconds.
-constexpr double kDrawn = 5;
+// The help page types its four key lines in about five seconds, the record page its five record
+// lines in about three.
+constexpr double kDrawn = 8;
 
 TEST(HelpScreen, ShowsTheKeysOfTheGame) {
   Scenario scenario;
