@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "draw/draw_block.h"
@@ -104,7 +105,22 @@ TEST(PlayGameTest, AGameLeftAloneStacksInTheMiddleAndIsLost) {
   EXPECT_FALSE(scenario.HasFile());
 }
 
-TEST(PlayGameTest, ABeatenRecordTakesTheNameAndSavesTheOptionsAsChosen) {
+struct RecordNameCase {
+  const char* name;
+  std::string typed;
+  std::string stored;
+};
+
+void PrintTo(const RecordNameCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
+
+class NewRecordTest : public testing::TestWithParam<RecordNameCase> {};
+
+// The first piece is held down to the floor, so the game scores against a record of 0; Escape
+// ends it in its seventh second, with 114 of its 120 seconds left and the level at 3.
+TEST_P(NewRecordTest, TakesTheNameAndSavesTheOptionsAsChosen) {
+  const RecordNameCase& tested = GetParam();
   Scenario scenario;
   Prepare(scenario, {3, kSoundOn, 120, 10, 3}, {0, 5, 6, "Korvash", 7});
   for (int i = 0; i < 30; ++i) {
@@ -127,7 +143,7 @@ TEST(PlayGameTest, ABeatenRecordTakesTheNameAndSavesTheOptionsAsChosen) {
     }
     EXPECT_EQ(rowsWithText, 1);
   });
-  scenario.Type(70, "  Ann  \r");
+  scenario.Type(70, tested.typed + "\r");
 
   EXPECT_EQ(scenario.Run(PlayFromMenu), Scenario::Ending::kReturned);
 
@@ -137,14 +153,23 @@ TEST(PlayGameTest, ABeatenRecordTakesTheNameAndSavesTheOptionsAsChosen) {
   }
   EXPECT_EQ(scenario.Row(6), Blanks(8) + "Please, Enter Your Name:");
   EXPECT_EQ(scenario.ColourAt(6, 9), 55);
-  EXPECT_EQ(scenario.Row(9), Blanks(4) + ">>  Ann");
+  std::string entryRow = (Blanks(4) + ">>" + tested.typed).substr(0, 40);
+  EXPECT_EQ(scenario.Row(9), entryRow.substr(0, entryRow.find_last_not_of(' ') + 1));
   EXPECT_EQ(scenario.ColourAt(9, 5), 32);
   EXPECT_EQ(scenario.Row(23), Blanks(12) + "30 characters max");
   const float score = scenario.GetProgram().game.score;
   EXPECT_GE(score, 10);
-  EXPECT_EQ(scenario.FileBytes(),
-            " 3 , 2 , 120 , 10 ," + NumberText(score) + " , 0 , 3 ,Ann, 6 , 3 \r\n");
+  EXPECT_EQ(scenario.FileBytes(), " 3 , 2 , 120 , 10 ," + NumberText(score) + " , 0 , 3 ," +
+                                      tested.stored + ", 6 , 3 \r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewRecordTest,
+    testing::Values(RecordNameCase{"blanks around a name are dropped", "  Ann  ", "Ann"},
+                    RecordNameCase{"an empty line keeps the holder's name", "", "Korvash"},
+                    RecordNameCase{"a long name is cut to 30 characters",
+                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn",
+                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd"}));
 
 TEST(PlayGameTest, KeysTypedDuringAStepAreDroppedButHeldKeysRepeat) {
   Scenario scenario;
@@ -228,9 +253,10 @@ TEST(PlayGameTest, AFullRowFlashesOnThePlayScreen) {
       0.1);
 }
 
+// A score of 0 against a record of 0 does not beat it.
 TEST(EndGameTest, EnterCountsOnlyOnceTheVerdictTuneHasNoNoteWaiting) {
   Scenario scenario;
-  Prepare(scenario, {0, kSoundOn, 0, 8, 3});
+  Prepare(scenario, {0, kSoundOn, 0, 8, 3}, {0, 0, 0, "Korvash", 0});
   scenario.At(1.0, [&] {  // the curtain covers the 8 columns of the board and no more
     EXPECT_NE(scenario.PixelAt(182, 193), 0);
     EXPECT_EQ(scenario.PixelAt(192, 193), 0);
@@ -245,6 +271,7 @@ TEST(EndGameTest, EnterCountsOnlyOnceTheVerdictTuneHasNoNoteWaiting) {
   }),
             Scenario::Ending::kReturned);
   EXPECT_EQ(scenario.NowSeconds(), 9);
+  EXPECT_EQ(scenario.Row(13), Blanks(15) + "You Lost !");
   EXPECT_FALSE(scenario.HasFile());
 }
 
