@@ -18,6 +18,17 @@ constexpr int kMinimumHeight = 240;
   throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
 }
 
+// The video drivers that can show a window here, in SDL's order of preference; a display
+// server's driver only when its variable names one, so that a missing one is not probed.
+std::string ScreenDrivers() {
+  std::string drivers;
+  if (SDL_getenv("DISPLAY") != nullptr)
+    drivers += "x11,";
+  if (SDL_getenv("WAYLAND_DISPLAY") != nullptr)
+    drivers += "wayland,";
+  return drivers + "kmsdrm";
+}
+
 // Microseconds since local midnight, now.
 Micros LocalTimeOfDay() {
   using namespace std::chrono;
@@ -62,6 +73,9 @@ SdlVideo::SdlVideo() {
   // The plain window surface through X11 shared memory: without a GPU, any accelerated path
   // goes through software OpenGL, which costs far more for each frame shown.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only drivers that show a window on a screen: without a display SDL would otherwise run the
+  // program in an invisible offscreen window. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, ScreenDrivers().c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     ThrowWindowError();
 }
@@ -179,3 +193,9 @@ void SdlBackend::Present(const Screen& screen) {
 }
 
 }  // namespace stakblok
+
+// For builds with LeakSanitizer: the session-bus library that SDL's video uses keeps its
+// allocations until the process ends, which is not a leak of this program.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
