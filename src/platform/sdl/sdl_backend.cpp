@@ -54,10 +54,12 @@ SDL_Window* OpenWindow() {
   return window;
 }
 
-// Milliseconds to sleep until `wakeAt`, rounded up; -1 for ever.
+// Milliseconds to sleep until `wakeAt`, rounded up; 0 when it has passed, -1 for ever.
 int SleepMillis(Micros now, Micros wakeAt) {
   if (wakeAt == kForever)
     return -1;
+  if (wakeAt <= now)
+    return 0;
   Micros millis = (wakeAt - now + 999) / 1000;
   return static_cast<int>(std::min<Micros>(millis, INT_MAX));
 }
@@ -193,9 +195,3 @@ void SdlBackend::Present(const Screen& screen) {
 }
 
 }  // namespace stakblok
-
-// For builds with LeakSanitizer: the session-bus library that SDL's video uses keeps its
-// allocations until the process ends, which is not a leak of this program.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
