@@ -1,6 +1,6 @@
 #include "platform/random_unit.h"
 
-#include <bit>
+#include <cstring>
 
 namespace stakblok {
 
@@ -12,7 +12,9 @@ constexpr std::uint64_t kSeedBase = 0x853c49e6748fea9bULL;
 }  // namespace
 
 void RandomGenerator::Seed(float seed) {
-  state_ = kSeedBase ^ (std::uint64_t{std::bit_cast<std::uint32_t>(seed)} * kGoldenGamma);
+  std::uint32_t bits = 0;  // the float's bits (memcpy: the browser build's library lacks bit_cast)
+  std::memcpy(&bits, &seed, sizeof bits);
+  state_ = kSeedBase ^ (std::uint64_t{bits} * kGoldenGamma);
 }
 
 // A SplitMix64 step; the top 24 bits of the mixed value make the fraction.

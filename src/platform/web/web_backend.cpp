@@ -1,0 +1,111 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/web/browser_keys.h"
+
+// The page's half of the backend, in web_library.js.
+extern "C" {
+// Milliseconds since local midnight, now.
+double stakblok_page_time_of_day();
+// Starts taking keys from the page and drawing into its canvas.
+void stakblok_page_open();
+// Writes the name of the oldest key the page has taken into `buffer` and returns its length,
+// or -1 when none is waiting.
+int stakblok_page_take_key(char* buffer, int size);
+// Hands the event loop back to the browser until a key arrives or `millis` have passed (for
+// ever when negative).
+void stakblok_page_wait(double millis);
+void stakblok_page_present(const std::uint8_t* rgba, int x, int y, int width, int height);
+int stakblok_page_sound_start(void* backend);
+void stakblok_page_sound_stop();
+// Stops the sound and the keys and tells the page that the program has ended.
+void stakblok_page_end(int status);
+
+// Called by the page's audio processor for the next `count` samples.
+EMSCRIPTEN_KEEPALIVE const float* stakblok_render_audio(void* backend, int count) {
+  return static_cast<stakblok::WebBackend*>(backend)->RenderAudio(count);
+}
+}
+
+namespace stakblok {
+namespace {
+
+constexpr int kKeyNameSize = 64;
+constexpr double kMillisPerDay = 86'400'000.0;
+
+}  // namespace
+
+bool PageSound::Start() {
+  return stakblok_page_sound_start(backend_) != 0;
+}
+
+void PageSound::Stop() {
+  stakblok_page_sound_stop();
+}
+
+WebBackend::WebBackend()
+    : startMillis_(emscripten_get_now()),
+      startTimeOfDay_(static_cast<Micros>(
+          std::clamp(stakblok_page_time_of_day(), 0.0, kMillisPerDay - 1) * 1000)) {
+  stakblok_page_open();
+}
+
+Micros WebBackend::Now() {
+  return static_cast<Micros>((emscripten_get_now() - startMillis_) * 1000);
+}
+
+void WebBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
+  bool gaveKey = TakePendingKeys(keys);
+  while (!gaveKey) {
+    const Micros now = Now();
+    if (audio_.CloseDue() <= now)
+      audio_.CloseIfSilent(SecondsFromMicros(now));
+    if (deadline <= now)
+      return;
+    const Micros wakeAt = std::min(deadline, audio_.CloseDue());
+    // Whole milliseconds, rounded up: waking early would only mean waiting again.
+    const double millis =
+        wakeAt == kForever ? -1.0 : std::ceil(static_cast<double>(wakeAt - now) / 1000.0);
+    stakblok_page_wait(millis);
+    gaveKey = TakePendingKeys(keys);
+  }
+}
+
+bool WebBackend::TakePendingKeys(KeyQueue& keys) {
+  bool gave = false;
+  char name[kKeyNameSize];
+  for (int length; (length = stakblok_page_take_key(name, kKeyNameSize)) >= 0;) {
+    const std::string key = KeyFromBrowser(std::string_view(name, length));
+    if (!key.empty()) {
+      keys.Push(key);
+      gave = true;
+    }
+  }
+  return gave;
+}
+
+void WebBackend::Present(const Screen& screen) {
+  const Screen::Rect area = frame_.Update(screen);
+  if (area.Empty())
+    return;
+  stakblok_page_present(frame_.Data(), area.x0, area.y0, area.x1 - area.x0 + 1,
+                        area.y1 - area.y0 + 1);
+}
+
+void WebBackend::End(int status) {
+  stakblok_page_end(status);
+}
+
+const float* WebBackend::RenderAudio(int count) {
+  count = std::clamp(count, 0, kMaxAudioSamples);
+  audio_.Render(samples_.data(), count, SecondsFromMicros(Now()));
+  return samples_.data();
+}
+
+}  // namespace stakblok
