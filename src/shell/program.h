@@ -79,7 +79,7 @@ struct ProgramValues {
   DrawState draw;
   GameState game;
   std::string keyPressed;  // the last key MenuCursor or a game step acted on
-  std::string textLine;   // scratch text in which screens build a line for TextAt
+  std::string textLine;    // scratch text in which screens build a line for TextAt
 };
 
 // The context every routine reaches: the program-wide values and the platform services.
