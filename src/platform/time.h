@@ -12,6 +12,8 @@ constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr Micros kForever = std::numeric_limits<Micros>::max();
 constexpr Micros kMicrosPerDay = 86'400 * kMicrosPerSecond;
 
-inline double SecondsFromMicros(Micros micros) { return static_cast<double>(micros) / 1e6; }
+inline double SecondsFromMicros(Micros micros) {
+  return static_cast<double>(micros) / 1e6;
+}
 
 }  // namespace stakblok
