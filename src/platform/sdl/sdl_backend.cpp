@@ -94,28 +94,36 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   bool gaveKey = TakePendingEvents(keys);
   while (!gaveKey) {
     Micros now = Now();
-    if (audio_.CloseDue() <= now)
+    if (audio_.CloseDue() <= now) {
       audio_.CloseIfSilent();
-    if (deadline <= now)
+    }
+    if (deadline <= now) {
       return;
-    SleepForEvent(std::min(deadline, audio_.CloseDue()), keys, gaveKey);
+    }
+    gaveKey = SleepForEvent(std::min(deadline, audio_.CloseDue()), keys);
   }
 }
 
-void SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys, bool& gaveKey) {
+bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
   SDL_Event event;
   int millis = SleepMillis(Now(), wakeAt);
   bool woke = millis < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, millis) != 0;
-  if (woke)
-    gaveKey = TakeEvent(event, keys);
-  gaveKey = TakePendingEvents(keys) || gaveKey;
+  if (!woke) {
+    return false;  // the wait has just looked: nothing is pending
+  }
+  bool gaveKey = TakeEvent(event, keys);
+  return TakePendingEvents(keys) || gaveKey;
 }
 
+// One look at the display connection, then every event it queued (SDL_PollEvent would look
+// again for each event).
 bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
+  SDL_PumpEvents();
   bool gaveKey = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     gaveKey = TakeEvent(event, keys) || gaveKey;
+  }
   return keyTranslator_.EndOfEvents(keys) || gaveKey;
 }
 

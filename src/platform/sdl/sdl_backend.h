@@ -50,7 +50,8 @@ class SdlBackend : public Backend {
   // Handles one event; true when it gave a key.
   bool TakeEvent(const SDL_Event& event, KeyQueue& keys);
   bool TakePendingEvents(KeyQueue& keys);
-  void SleepForEvent(Micros wakeAt, KeyQueue& keys, bool& gaveKey);
+  // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
+  bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
   void TakeWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullscreen();
   // The window surface, with the palette mapped to its pixel format; null when there is none.
