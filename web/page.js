@@ -1,5 +1,5 @@
 // Starts Stakblok in the page. The working folder, with the settings-and-record file, is kept
-// in the browser's IndexedDB: read back before the program starts and written back after every
+// in the browser's IndexedDB: read back before the program starts and written back by every
 // save. Browsers let a page sound only after the player has acted, so the program starts with
 // the first key pressed on the "press a key to start" overlay.
 'use strict';
@@ -8,8 +8,6 @@
   const folder = '/stakblok';
   const overlay = document.getElementById('overlay');
   const message = document.getElementById('message');
-  let storing = false;
-  let storeAgain = false;
 
   function show(text, onKey) {
     message.textContent = text;
@@ -25,37 +23,15 @@
     overlay.addEventListener('pointerdown', take);
   }
 
-  // Copies the folder into IndexedDB, one write at a time; the number of copies done so far
-  // stands in the page's data-stored attribute.
-  function storeFolder() {
-    if (storing) {
-      storeAgain = true;
-      return;
-    }
-    storing = true;
-    Module.FS.syncfs(false, (error) => {
-      if (error) console.warn('Stakblok: the settings could not be kept', error);
-      storing = false;
-      document.documentElement.dataset.stored = Number(document.documentElement.dataset.stored || 0) + 1;
-      if (storeAgain) {
-        storeAgain = false;
-        storeFolder();
-      }
-    });
-  }
-
-  // A save writes a fresh file and renames it over the old one, so a rename into the folder is
-  // the moment the new content is complete.
+  // The folder lives in IndexedDB: read back here, before the program starts, and written
+  // back by the program itself, since Emscripten's file system writes a mount back whenever
+  // a file in it is flushed (fsync). A save flushes its fresh file and then the folder once the
+  // fresh file has replaced the old one, and waits for both; each write-back is one IndexedDB
+  // transaction, so the kept file is the old content or the new one, never a mix.
   function keepFolder(done) {
     const FS = Module.FS;
     FS.mkdir(folder);
     FS.mount(FS.filesystems.IDBFS, {}, folder);
-    const rename = FS.rename;
-    FS.rename = (from, to) => {
-      rename(from, to);
-      const target = to.startsWith('/') ? to : FS.cwd() + '/' + to;
-      if (target.startsWith(folder + '/')) storeFolder();
-    };
     FS.syncfs(true, (error) => {
       if (error) console.warn('Stakblok: the kept settings could not be read', error);
       FS.chdir(folder);
