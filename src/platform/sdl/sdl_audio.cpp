@@ -12,8 +12,14 @@ constexpr double kCloseAfterSeconds = 1.0;
 // How soon to look again when the device was still sounding at its closing time.
 constexpr double kCloseRetrySeconds = 0.1;
 
+// Program time in whole microseconds, rounded up; kForever for times beyond any program's run
+// (or not a number).
 Micros MicrosFromSeconds(double seconds) {
-  return static_cast<Micros>(std::ceil(seconds * kMicrosPerSecond));
+  constexpr double kLongest = 1e12;  // about 11 days
+  if (!(seconds < kLongest)) {
+    return kForever;
+  }
+  return static_cast<Micros>(std::ceil(std::max(seconds, 0.0) * kMicrosPerSecond));
 }
 
 }  // namespace
