@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: with g++ under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then with clang++.
+# UndefinedBehaviorSanitizer, then with clang++; then the browser game in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps test
@@ -12,3 +12,7 @@ for preset in sanitize clang; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== web"
+tools/build-web
+tests/web/run_browser_test build/web/site build/clang/src/app/stakblok-headless
