@@ -1,0 +1,213 @@
+"""A private X display under Xvfb, the desktop game on it, and its window read back as the
+320 x 200 picture the game drew."""
+
+import os
+import select
+import signal
+import struct
+import subprocess
+import time
+import zlib
+
+SCREEN_WIDTH = 320
+SCREEN_HEIGHT = 200
+
+
+class TestFailure(Exception):
+    """What went wrong, in words for the test log."""
+
+
+class Picture:
+    """A 320 x 200 picture as one (red, green, blue) triple per pixel, row by row."""
+
+    def __init__(self, pixels):
+        if len(pixels) != SCREEN_WIDTH * SCREEN_HEIGHT:
+            raise TestFailure(f"a picture of {len(pixels)} pixels")
+        self.pixels = pixels
+
+    def differences(self, other, ignored=()):
+        """The (x, y) of every pixel that differs from `other`, outside the `ignored` boxes
+        (x0, y0, x1, y1), inclusive."""
+        found = []
+        for index, (mine, theirs) in enumerate(zip(self.pixels, other.pixels)):
+            if mine == theirs:
+                continue
+            x, y = index % SCREEN_WIDTH, index // SCREEN_WIDTH
+            if not any(x0 <= x <= x1 and y0 <= y <= y1 for x0, y0, x1, y1 in ignored):
+                found.append((x, y))
+        return found
+
+    def write_png(self, path):
+        """Writes the picture as an 8-bit RGB PNG, for a person to look at."""
+        rows = b"".join(b"\0" + bytes(c for pixel in self.pixels[y * SCREEN_WIDTH:(y + 1) *
+                                                                SCREEN_WIDTH] for c in pixel)
+                        for y in range(SCREEN_HEIGHT))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        header = struct.pack(">IIBBBBB", SCREEN_WIDTH, SCREEN_HEIGHT, 8, 2, 0, 0, 0)
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                      chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def read_png_palette(path):
+    """The PLTE chunk of a palette PNG as a list of (red, green, blue)."""
+    with open(path, "rb") as source:
+        data = source.read()
+    position = 8
+    while position + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        if kind == b"PLTE":
+            body = data[position + 8:position + 8 + length]
+            return [tuple(body[i:i + 3]) for i in range(0, length - 2, 3)]
+        position += 12 + length
+    raise TestFailure(f"{path} has no palette")
+
+
+def picture_from_dump(path, palette):
+    """The picture of a headless dump: 64,000 palette indices, row by row."""
+    with open(path, "rb") as source:
+        indices = source.read()
+    return Picture([palette[index] for index in indices])
+
+
+def _channel(value, mask):
+    shift = (mask & -mask).bit_length() - 1
+    return (value & mask) >> shift
+
+
+class WindowImage:
+    """A window captured by xwd (a ZPixmap of 24 or 32 bits per pixel in a TrueColor visual)."""
+
+    def __init__(self, data):
+        fields = struct.unpack(">25I", data[:100])
+        header_size, _, pixmap_format, _, self.width, self.height = fields[:6]
+        byte_order, bits_per_pixel, self.bytes_per_line = fields[7], fields[11], fields[12]
+        self.masks = fields[14:17]
+        colour_count = fields[19]
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+            raise TestFailure(f"an xwd image of format {pixmap_format}, {bits_per_pixel} bits")
+        self.bytes_per_pixel = bits_per_pixel // 8
+        self.byte_order = "big" if byte_order else "little"
+        self.data = memoryview(data)[header_size + 12 * colour_count:]
+
+    def colour(self, x, y):
+        offset = y * self.bytes_per_line + x * self.bytes_per_pixel
+        value = int.from_bytes(self.data[offset:offset + self.bytes_per_pixel], self.byte_order)
+        return tuple(_channel(value, mask) for mask in self.masks)
+
+    def picture_area(self):
+        """Where the game shows its picture: the largest 4:3 area that fits, centred."""
+        if self.width * 3 >= self.height * 4:
+            width, height = self.height * 4 // 3, self.height
+        else:
+            width, height = self.width, self.width * 3 // 4
+        return (self.width - width) // 2, (self.height - height) // 2, width, height
+
+    def picture(self):
+        """The 320 x 200 picture: for each screen pixel, the middle of the window pixels that
+        nearest-neighbour scaling gives it."""
+        left, top, width, height = self.picture_area()
+        columns = _middles(width, SCREEN_WIDTH)
+        rows = _middles(height, SCREEN_HEIGHT)
+        return Picture([self.colour(left + x, top + y) for y in rows for x in columns])
+
+    def coloured_border_pixel(self):
+        """A window pixel outside the picture that is not black, or None."""
+        left, top, width, height = self.picture_area()
+        step = 7  # a sparse sample finds a painted bar at once
+        for y in range(0, self.height, step):
+            for x in range(0, self.width, step):
+                inside = left <= x < left + width and top <= y < top + height
+                if not inside and self.colour(x, y) != (0, 0, 0):
+                    return x, y
+        return None
+
+
+def _middles(size, count):
+    """For each of `count` source pixels stretched over `size` window pixels (window pixel i
+    showing source i * count // size), the middle window pixel showing it."""
+    runs = [[] for _ in range(count)]
+    for i in range(size):
+        runs[i * count // size].append(i)
+    if not all(runs):
+        raise TestFailure(f"a picture of {size} pixels cannot show {count}")
+    return [run[len(run) // 2] for run in runs]
+
+
+class XSession:
+    """Xvfb on a free display, closed with everything started on it."""
+
+    def __init__(self, log_folder, geometry="1280x1024x24"):
+        self.log_folder = log_folder
+        self.geometry = geometry
+        self.processes = []
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(self.log_folder, "xvfb.log"), "wb")
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.geometry, "-nolisten",
+             "tcp"], pass_fds=(write_end,), stdout=log, stderr=log)
+        self.processes.append(server)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], 30)
+        number = os.read(read_end, 16).decode().strip() if ready else ""
+        os.close(read_end)
+        if not number:
+            self.__exit__(None, None, None)
+            raise TestFailure("Xvfb did not start: see xvfb.log")
+        self.environment = dict(os.environ, DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy")
+        return self
+
+    def __exit__(self, *_):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+    def start(self, command, folder, name):
+        """Starts a program in `folder` on the display, its output to NAME.log."""
+        log = open(os.path.join(self.log_folder, f"{name}.log"), "wb")
+        process = subprocess.Popen(command, cwd=folder, env=self.environment, stdout=log,
+                                   stderr=subprocess.STDOUT)
+        self.processes.append(process)
+        return process
+
+    def run(self, *arguments, timeout=30):
+        result = subprocess.run(arguments, env=self.environment, capture_output=True,
+                                timeout=timeout)
+        if result.returncode != 0:
+            raise TestFailure(f"{' '.join(arguments)}: {result.stderr.decode().strip()}")
+        return result.stdout
+
+    def find_window(self, process, name="Stakblok", timeout=30):
+        """The id of the window called `name`, once it is mapped; focused for the keyboard."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if process.poll() is not None:
+                raise TestFailure(f"the program ended with status {process.returncode} "
+                                  "before its window appeared")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                                   env=self.environment, capture_output=True)
+            ids = found.stdout.split()
+            if ids:
+                window = ids[0].decode()
+                self.run("xdotool", "windowfocus", "--sync", window)
+                return window
+            time.sleep(0.1)
+        raise TestFailure(f"no window called {name} within {timeout} s")
+
+    def press(self, *keys):
+        """Presses and releases each key in turn (X key names) on the focused window."""
+        self.run("xdotool", "key", "--delay", "60", *keys)
+
+    def capture(self, window):
+        return WindowImage(self.run("xwd", "-id", window, "-silent"))
