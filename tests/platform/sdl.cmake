@@ -1,7 +1,10 @@
 if(TARGET stakblok_sdl)
-  # The desktop backend's own logic: keys and the picture's scaling, no display needed.
+  # The desktop backend's own logic: keys, game-controller buttons, the controllers' watch and
+  # the picture's scaling, no display needed.
   stakblok_test(platform_sdl_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_keys_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/gamepad_keys_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/input_watch_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_test.cpp
     LIBRARIES stakblok_sdl)
   # The backend itself in a real window, on an X server of its own (Xvfb), keys sent by xdotool.

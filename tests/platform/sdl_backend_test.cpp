@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,103 @@ TEST_F(SdlBackendTest, ClosingTheWindowStopsTheProgram) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_THROW(backend.WaitForEvents(kForever, keys), StopProgram);
+}
+
+// A game controller of SDL's own making, plugged in for as long as it lives; its buttons are
+// numbered as SDL's game-controller buttons.
+class VirtualController {
+ public:
+  VirtualController()
+      : id_(SDL_JoystickGetDeviceInstanceID(SDL_JoystickAttachVirtual(
+            SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0))) {}
+  ~VirtualController() { Unplug(); }
+
+  // The controller as the program opened it; null while it is not open.
+  SDL_Joystick* Opened() const { return SDL_JoystickFromInstanceID(id_); }
+  void Set(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(Opened(), button, down ? 1 : 0);
+  }
+  void Unplug() {
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+      if (SDL_JoystickGetDeviceInstanceID(index) == id_)
+        SDL_JoystickDetachVirtual(index);
+    }
+  }
+
+ private:
+  SDL_JoystickID id_;
+};
+
+TEST_F(SdlBackendTest, ControllerButtonsGiveKeysAndControllersComeAndGo) {
+  SdlBackend backend;
+  KeyQueue keys;
+  TakeEventsFor(backend, keys, 50);
+  auto controller = std::make_unique<VirtualController>();
+  TakeEventsFor(backend, keys, 50);
+  ASSERT_NE(controller->Opened(), nullptr);  // opened as it was plugged in
+
+  const SDL_GameControllerButton buttons[] = {
+      SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+      SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+      SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+      SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_START,
+      SDL_CONTROLLER_BUTTON_BACK};
+  for (auto button : buttons) {
+    controller->Set(button, true);
+    TakeEventsFor(backend, keys, 20);
+    controller->Set(button, false);
+    TakeEventsFor(backend, keys, 20);
+  }
+  std::vector<std::string> expected = {keys::kUp,    keys::kDown, keys::kLeft,  keys::kRight,
+                                       keys::kSpace, keys::kTab,  keys::kEnter, keys::kEscape};
+  EXPECT_EQ(Drain(keys), expected);
+
+  // Unplugged while Left is held: closed, and Left stops repeating; another one plugged in works.
+  controller->Set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  TakeEventsFor(backend, keys, 20);
+  controller.reset();
+  TakeEventsFor(backend, keys, 400);
+  EXPECT_EQ(Drain(keys), std::vector<std::string>{keys::kLeft});
+  controller = std::make_unique<VirtualController>();
+  TakeEventsFor(backend, keys, 50);
+  ASSERT_NE(controller->Opened(), nullptr);
+  controller->Set(SDL_CONTROLLER_BUTTON_START, true);
+  TakeEventsFor(backend, keys, 20);
+  EXPECT_EQ(Drain(keys), std::vector<std::string>{keys::kEnter});
+}
+
+TEST_F(SdlBackendTest, AHeldDirectionRepeatsThroughTheWaitUntilReleased) {
+  SdlBackend backend;
+  KeyQueue keys;
+  VirtualController controller;
+  TakeEventsFor(backend, keys, 50);
+  ASSERT_NE(controller.Opened(), nullptr);
+  controller.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  Micros pressed = backend.Now();
+  std::vector<Micros> times;  // when each key came, from the press
+  while (backend.Now() < pressed + kMicrosPerSecond) {
+    backend.WaitForEvents(pressed + kMicrosPerSecond, keys);  // woken by each repeat
+    for (const std::string& key : Drain(keys)) {
+      EXPECT_EQ(key, keys::kDown);
+      times.push_back(backend.Now() - pressed);
+    }
+  }
+  // The press, the first repeat after 250 ms, then one every 33 ms at most: 24 keys in a second
+  // when every wake-up is on time, fewer when the machine is slow.
+  ASSERT_GE(times.size(), 10u);
+  EXPECT_LE(times.size(), 24u);
+  EXPECT_LT(times[0], 250 * kMillis);
+  EXPECT_GE(times[1], 250 * kMillis);
+  for (std::size_t i = 2; i < times.size(); ++i)
+    EXPECT_GE(times[i] - times[i - 1], 33 * kMillis) << i;
+
+  controller.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  TakeEventsFor(backend, keys, 20);
+  Drain(keys);
+  Micros released = backend.Now();
+  backend.WaitForEvents(released + 300 * kMillis, keys);  // no repeat wakes it any more
+  EXPECT_GE(backend.Now(), released + 300 * kMillis);
+  EXPECT_TRUE(keys.Empty());
 }
 
 // A screen with a different colour in every pixel neighbourhood.

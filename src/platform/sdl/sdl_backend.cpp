@@ -100,8 +100,9 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
     if (deadline <= now) {
       return;
     }
-    gaveKey = SleepForEvent(std::min(deadline, audio_.CloseDue()), keys);
+    gaveKey = SleepForEvent(std::min({deadline, audio_.CloseDue(), gamepads_.RepeatDue()}), keys);
   }
+  timingLog_.NoteKeys();
 }
 
 bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
@@ -109,22 +110,28 @@ bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
   int millis = SleepMillis(Now(), wakeAt);
   bool woke = millis < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, millis) != 0;
   if (!woke) {
-    return false;  // the wait has just looked: nothing is pending
+    return TakeRepeat(keys);  // the wait has just looked: nothing is pending
   }
   bool gaveKey = TakeEvent(event, keys);
   return TakePendingEvents(keys) || gaveKey;
 }
 
-// One look at the display connection, then every event it queued (SDL_PollEvent would look
-// again for each event).
+// One look at the display connection and the controllers, then every event they queued
+// (SDL_PollEvent would look again for each event).
 bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
   SDL_PumpEvents();
+  gamepads_.Update();
   bool gaveKey = false;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     gaveKey = TakeEvent(event, keys) || gaveKey;
   }
-  return keyTranslator_.EndOfEvents(keys) || gaveKey;
+  gaveKey = keyTranslator_.EndOfEvents(keys) || gaveKey;
+  return TakeRepeat(keys) || gaveKey;
+}
+
+bool SdlBackend::TakeRepeat(KeyQueue& keys) {
+  return keyTranslator_.PushKey(gamepads_.Repeat(Now()), keys);
 }
 
 bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
@@ -144,6 +151,11 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
         ToggleFullscreen();
       return false;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      return keyTranslator_.PushKey(gamepads_.TakeEvent(event, Now()), keys);
     default:
       return false;
   }
@@ -183,6 +195,7 @@ void SdlBackend::Repaint() {
   scaler_.Paint(frame_, {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_,
                 TargetOf(surface));
   SDL_UpdateWindowSurface(window_.get());
+  timingLog_.NoteRepaint();
 }
 
 void SdlBackend::Present(const Screen& screen) {
@@ -200,6 +213,7 @@ void SdlBackend::Present(const Screen& screen) {
     return;
   SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};
   SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  timingLog_.NotePresent();
 }
 
 }  // namespace stakblok

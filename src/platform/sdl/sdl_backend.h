@@ -8,10 +8,12 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/timing_log.h"
 
 namespace stakblok {
 
@@ -30,8 +32,9 @@ class SdlVideo {
 };
 
 // The desktop backend: a resizable window "Stakblok" showing the screen at 4:3 with crisp
-// scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard, notes through the sound
-// device. Waiting sleeps in SDL's event wait; closing the window stops the program.
+// scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard and from game controllers,
+// notes through the sound device. Waiting sleeps in SDL's event wait; closing the window stops
+// the program.
 class SdlBackend : public Backend {
  public:
   SdlBackend();  // throws WindowError
@@ -52,6 +55,8 @@ class SdlBackend : public Backend {
   bool TakePendingEvents(KeyQueue& keys);
   // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
   bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
+  // The repeat of a held D-pad direction, when it is due; true when it gave a key.
+  bool TakeRepeat(KeyQueue& keys);
   void TakeWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullscreen();
   // The window surface, with the palette mapped to its pixel format; null when there is none.
@@ -64,6 +69,8 @@ class SdlBackend : public Backend {
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   SdlAudio audio_{clock_};
   KeyTranslator keyTranslator_;
+  Gamepads gamepads_;
+  TimingLog timingLog_;
 
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown

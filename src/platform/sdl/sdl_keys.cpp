@@ -71,6 +71,14 @@ bool KeyTranslator::TextInput(const char* utf8, KeyQueue& keys) {
   return gave;
 }
 
+bool KeyTranslator::PushKey(const std::string& key, KeyQueue& keys) {
+  if (key.empty())
+    return false;
+  EndOfEvents(keys);
+  keys.Push(key);
+  return true;
+}
+
 bool KeyTranslator::EndOfEvents(KeyQueue& keys) {
   if (!spacePending_)
     return false;

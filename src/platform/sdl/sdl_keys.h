@@ -25,6 +25,9 @@ class KeyTranslator {
   bool KeyDown(SDL_Keycode key, Uint16 modifiers, KeyQueue& keys);
   // Typed text (UTF-8), one key per character. Returns true when it gave a key.
   bool TextInput(const char* utf8, KeyQueue& keys);
+  // A key from elsewhere (a game controller), after a Space press still waiting for its text.
+  // Returns true when it gave a key (false for "").
+  bool PushKey(const std::string& key, KeyQueue& keys);
   // The end of the pending events: a Space press that no text followed gives its key now.
   bool EndOfEvents(KeyQueue& keys);
 
