@@ -199,6 +199,39 @@ TEST_F(SdlBackendTest, AHeldDirectionRepeatsThroughTheWaitUntilReleased) {
   EXPECT_TRUE(keys.Empty());
 }
 
+TEST_F(SdlBackendTest, WritesTheBenchmarksTimingLogOnlyWhenAsked) {
+  auto log = std::filesystem::temp_directory_path() /
+             ("stakblok-timing-" + std::to_string(getpid()) + ".log");
+  setenv("STAKBLOK_TIMING_LOG", log.c_str(), 1);
+  {
+    SdlBackend backend;  // paints its window: "repaint"
+    KeyQueue keys;
+    SendWhileWaiting(backend, keys, [] { PressKeys("a"); });  // "key"
+    Screen screen;
+    screen.SetPixel(0, 0, 15);
+    backend.Present(screen);  // "present"
+  }
+  unsetenv("STAKBLOK_TIMING_LOG");
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  long long previous = 0;
+  for (std::string what; in >> what;) {
+    long long at = 0;
+    in >> at;
+    EXPECT_GE(at, previous) << what;
+    previous = at;
+    lines.push_back(what);
+  }
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "repaint");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "key"), 1);
+  EXPECT_EQ(lines.back(), "present");  // after the key, and after any repaint for the window's sake
+  std::filesystem::remove(log);
+  // The variable unset, nothing is written.
+  SdlBackend backend;
+  EXPECT_FALSE(std::filesystem::exists(log));
+}
+
 // A screen with a different colour in every pixel neighbourhood.
 Screen PatternScreen() {
   Screen screen;
