@@ -138,6 +138,19 @@ def _middles(size, count):
     return [run[len(run) // 2] for run in runs]
 
 
+def _read_line(fd, timeout):
+    """A line from a pipe, without its end; what came before the time-out or the pipe's end."""
+    deadline = time.monotonic() + timeout
+    line = b""
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0, deadline - time.monotonic()))
+        chunk = os.read(fd, 16) if ready else b""
+        if not chunk:
+            break
+        line += chunk
+    return line.decode().strip()
+
+
 class XSession:
     """Xvfb on a free display, closed with everything started on it."""
 
@@ -147,15 +160,17 @@ class XSession:
         self.processes = []
 
     def __enter__(self):
+        # The server writes its display number, then a line end: it dies if the pipe is closed
+        # before the line end. -noreset keeps it from starting over (and writing again)
+        # whenever its last client leaves.
         read_end, write_end = os.pipe()
         log = open(os.path.join(self.log_folder, "xvfb.log"), "wb")
         server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.geometry, "-nolisten",
-             "tcp"], pass_fds=(write_end,), stdout=log, stderr=log)
+             "tcp", "-noreset"], pass_fds=(write_end,), stdout=log, stderr=log)
         self.processes.append(server)
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 30)
-        number = os.read(read_end, 16).decode().strip() if ready else ""
+        number = _read_line(read_end, timeout=30)
         os.close(read_end)
         if not number:
             self.__exit__(None, None, None)
