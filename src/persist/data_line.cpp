@@ -116,6 +116,17 @@ bool ReadName(ByteReader& reader, std::string& name) {
   return true;
 }
 
+// The name as the line can carry it. A name that would not read back (a comma or a carriage
+// return inside, which only a quoted field of a hand-edited file gives; blanks, tabs, line feeds
+// or a double quote in front; blanks at the end) is written without those characters, so that
+// the line always reads back to the same ten fields.
+std::string LineName(std::string name) {
+  std::erase_if(name, [](char c) { return c == kComma || c == kCarriageReturn; });
+  name.erase(0, name.find_first_not_of(" \t\n\""));
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
 float ClampOrDefault(float value, float lowest, float highest, float fallback) {
   return std::isfinite(value) ? std::clamp(value, lowest, highest) : fallback;
 }
@@ -130,7 +141,7 @@ std::string FormatDataLine(const Options& options, const Record& record) {
   const std::string fields[] = {NumberField(options.level),      NumberField(options.soundFx),
                                 NumberField(options.timeLimit),  NumberField(options.boardWidth),
                                 NumberField(record.recordScore), NumberField(record.recordLines),
-                                NumberField(record.recordLevel), record.recordName,
+                                NumberField(record.recordLevel), LineName(record.recordName),
                                 NumberField(record.recordTime),  NumberField(options.blockStyle)};
   std::string line = fields[0];
   for (std::size_t i = 1; i < std::size(fields); ++i) {
