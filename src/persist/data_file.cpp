@@ -22,11 +22,21 @@ constexpr mode_t kNewFileMode = 0644;
   program.platform.FatalError(FileErrorMessage(error));
 }
 
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 // Opens the file for reading, creating it empty when it is missing (an existing file is left as
-// it is). Only a plain file is read: a folder or a device of that name is refused.
+// it is). Only a plain file is read: a folder or a device of that name is refused. A link to
+// nowhere gives -1 and counts as an empty file: nothing is created where it points, and the
+// first save puts a file of its own in place of the link.
 int OpenForReading(Program& program) {
-  const int fd = ::open(program.dataFile.c_str(),
-                        O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
+  const char* path = program.dataFile.c_str();
+  int fd = ::open(path, kReadFlags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path, kReadFlags | O_CREAT | O_EXCL, kNewFileMode);
+    if (fd < 0 && errno == EEXIST) {
+      return -1;
+    }
+  }
   if (fd < 0) {
     ReportFileError(program, errno);
   }
@@ -57,7 +67,7 @@ void LoadDataFile(Program& program) {
   ByteReader reader([&program, &file](char* buffer, std::size_t size) {
     return ReadChunk(program, file.Get(), buffer, size);
   });
-  if (reader.Peek() == ByteReader::kEnd) {
+  if (!file.IsOpen() || reader.Peek() == ByteReader::kEnd) {
     DefaultOptions(program);
     program.record = DefaultRecord();
     return;
