@@ -66,6 +66,8 @@ void ReportProblem(const std::exception& problem) {
 int RunHeadless(const HeadlessOptions& options, const Routine& routine) {
   VirtualBackend backend(options.startTimeOfDay);
   Platform platform(backend);
+  // Only a run that writes the sound log keeps it: a long run would grow it note by note.
+  platform.KeepSoundLog(!options.soundLog.empty());
   Program program(platform);
   if (options.script) {
     ScheduleScript(*options.script, backend, platform);

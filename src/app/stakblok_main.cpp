@@ -12,6 +12,7 @@ namespace {
 int RunGame() {
   SdlBackend backend;
   Platform platform(backend);
+  platform.KeepSoundLog(false);
   Program program(platform);
   try {
     RunMainFlow(program);

@@ -63,7 +63,9 @@ void Platform::QueueNote(const Note& note) {
     Sleep(MicrosAtOrAfter(noteQueue_.NextEntryStart(NowSeconds())), false);
   }
   const Tone tone = noteQueue_.Append(note, NowSeconds());
-  soundLog_.Add(tone);
+  if (keepSoundLog_) {
+    soundLog_.Add(tone);
+  }
   backend_.Audio().QueueTone(tone);
 }
 
