@@ -14,6 +14,9 @@ namespace {
 constexpr double kLongestWaitSeconds = 1e6;
 constexpr Micros kLongestScript = 1'000'000'000 * kMicrosPerSecond;
 constexpr int kMostPresses = 10'000;
+// Keys and outputs of a whole script: "key a 10000" on every line would otherwise make a
+// script of a few megabytes ask for billions.
+constexpr std::size_t kMostSteps = 1'000'000;
 
 using Words = std::vector<std::string_view>;
 
@@ -205,6 +208,9 @@ class ScriptReader {
   }
 
   void Add(std::variant<KeyPress, OutputRequest> action) {
+    if (script_.steps.size() == kMostSteps) {
+      throw BadInput("more than " + std::to_string(kMostSteps) + " keys and outputs");
+    }
     script_.steps.push_back(ScriptStep{now_, std::move(action)});
   }
 
