@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: with g++ under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then with clang++; then the browser game in Chromium.
+# UndefinedBehaviorSanitizer, then with clang++; then the fuzz targets, each for about 30 s
+# (STAKBLOK_FUZZ_SECONDS), all at once; then the browser game in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps test
@@ -12,6 +13,11 @@ for preset in sanitize clang; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzz"
+cmake --preset fuzz -DSTAKBLOK_FUZZ_SECONDS="${STAKBLOK_FUZZ_SECONDS:-30}" >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"
 
 echo "== web"
 tools/build-web
