@@ -1,0 +1,211 @@
+// Damaged and hostile settings files, one table: each start of the program ends in the
+// described behaviour (the menu is shown and the line it writes reads back to the same line at
+// the next start) or in a clear fatal message with the file left as it was, never in a crash,
+// a hang or an allocation that grows with the file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "memory_use.h"
+#include "persist/test_files.h"
+#include "platform/keys.h"
+#include "platform/text_encoding.h"
+#include "support/scenario.h"
+
+namespace stakblok {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kDefaultLine = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
+const std::string kAccessDenied = Cp437FromUtf8("Accès refusé");
+const std::string kPastTheEnd = Cp437FromUtf8("Entrée hors des limites du fichier");
+constexpr long kMostGrowthKilobytes = 16 * 1024;
+constexpr off_t kHundredMegabytes = 100 * 1024 * 1024;
+
+// What a start of the program does with the file: the menu, the record screen, the options
+// screen, the menu again, and Escape; or a fatal error, whose report the first key ends.
+struct Start {
+  Scenario::Ending ending;
+  std::string fatal;
+};
+
+Start StartProgram(const fs::path& file) {
+  Scenario scenario;
+  scenario.GetProgram().dataFile = file;
+  const std::vector<std::pair<double, std::string>> session = {
+      {8, keys::kDown},   {8, keys::kDown},    {8, keys::kDown},
+      {8, keys::kEnter},  {20, keys::kEscape}, {22, keys::kDown},
+      {22, keys::kEnter}, {35, keys::kEscape}, {37, keys::kEscape}};
+  for (const auto& [at, key] : session) {
+    scenario.Key(at, key);
+  }
+  const Scenario::Ending ending = scenario.Run(60);
+  return {ending, scenario.FatalMessage()};
+}
+
+// The unprivileged user's view of the start, when the case needs permission bits to count.
+Start StartUnprivileged(const fs::path& file) {
+  const auto outcome = RunUnprivileged([&file] {
+    const Start start = StartProgram(file);
+    return start.ending == Scenario::Ending::kFatal ? "fatal " + start.fatal : "started";
+  });
+  if (!outcome) {
+    ADD_FAILURE() << "cannot run the program as the unprivileged user";
+    return {Scenario::Ending::kStopped, ""};
+  }
+  if (outcome->starts_with("started")) {
+    return {Scenario::Ending::kReturned, ""};
+  }
+  return {Scenario::Ending::kFatal, outcome->substr(6)};
+}
+
+struct DamagedCase {
+  std::string what;
+  // Puts the damage in place: `file` is stakblok.dat in an empty folder, `elsewhere` a path in
+  // another one.
+  std::function<void(const fs::path& file, const fs::path& elsewhere)> make;
+  // The fatal message, or empty when the program starts.
+  std::string fatal;
+  // When it starts: the line the menu writes; empty for any line that reads back to itself.
+  std::string written;
+  bool unprivileged = false;
+};
+
+std::function<void(const fs::path&, const fs::path&)> Holding(std::string bytes) {
+  return [bytes](const fs::path& file, const fs::path&) { WriteBytes(file, bytes); };
+}
+
+// `head`, then NUL bytes up to 100 MB, as a sparse file.
+std::function<void(const fs::path&, const fs::path&)> HundredMegabytesAfter(std::string head) {
+  return [head](const fs::path& file, const fs::path&) {
+    WriteBytes(file, head);
+    ASSERT_EQ(::truncate(file.c_str(), kHundredMegabytes), 0);
+  };
+}
+
+std::string Garbage(unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(4096, '\0');
+  for (char& byte : bytes) {
+    byte = static_cast<char>(random() & 0xFF);
+  }
+  return bytes;
+}
+
+std::vector<DamagedCase> DamagedCases() {
+  const std::string longName(10'000, 'n');
+  std::vector<DamagedCase> cases = {
+      {"empty", Holding(""), "", kDefaultLine},
+      {"binary garbage", Holding(Garbage(1)), "", ""},
+      {"more binary garbage", Holding(Garbage(2)), "", ""},
+      {"only NUL bytes", Holding(std::string(57, '\0')), kPastTheEnd, ""},
+      {"NUL bytes for a number and in the name",
+       Holding(" \0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Kor\0vash, 1854 , 3 \r\n"s), "",
+       " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Kor\0vash, 1854 , 3 \r\n"s},
+      {"100 MB after the line", HundredMegabytesAfter(kDefaultLine), "", kDefaultLine},
+      {"100 MB in an unclosed quoted name",
+       HundredMegabytesAfter(" 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,\""), kPastTheEnd, ""},
+      {"a 10,000-character name",
+       Holding(" 0 , 2 , 0 , 10 , 135090 , 191 , 18 ," + longName + ", 1854 , 3 \r\n"), "",
+       " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ," + longName + ", 1854 , 3 \r\n"},
+      {"numbers 1e30, -0, nan, inf",
+       Holding(" 1e30 , -0 , nan , inf , -inf , 1e30 , nan ,Korvash, inf , -0 \r\n"), "",
+       " 1E+30 , 0 , NAN , 10 ,-INF , 1E+30 , NAN ,Korvash, INF , 0 \r\n"},
+      {"a quoted name with a comma and a line break",
+       Holding(" 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,\"Ek,\r\nBo\", 1854 , 3 \r\n"), "",
+       " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Ek\nBo, 1854 , 3 \r\n"},
+      {"a name that starts with a quote after a line feed",
+       Holding(" 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,\n\"Bo, 1854 , 3 \r\n"), "",
+       " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Bo, 1854 , 3 \r\n"},
+      {"a folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); },
+       kAccessDenied, ""},
+      {"a link to a file elsewhere",
+       [](const fs::path& file, const fs::path& elsewhere) {
+         WriteBytes(elsewhere, " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo Ek, 300 , 2 \r\n");
+         fs::create_symlink(elsewhere, file);
+       },
+       "", " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo Ek, 300 , 2 \r\n"},
+      {"a link to nowhere",
+       [](const fs::path& file, const fs::path& elsewhere) { fs::create_symlink(elsewhere, file); },
+       "", kDefaultLine},
+      {"a link to an endless device",
+       [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); },
+       kAccessDenied, ""},
+      {"a read-only file in a read-only folder",
+       [](const fs::path& file, const fs::path&) {
+         WriteBytes(file, kDefaultLine);
+         GiveToUnprivileged(file.parent_path());
+         fs::permissions(file, fs::perms(0444));
+         fs::permissions(file.parent_path(), fs::perms(0555));
+       },
+       kAccessDenied, "", true},
+  };
+  // Cut after every byte of the 57-byte line: the tenth field needs its digit.
+  for (std::size_t length = 1; length < kDefaultLine.size(); ++length) {
+    const bool tenthFieldThere = length > kDefaultLine.find_last_of('3');
+    cases.push_back({"cut after " + std::to_string(length) + " bytes",
+                     Holding(kDefaultLine.substr(0, length)), tenthFieldThere ? "" : kPastTheEnd,
+                     tenthFieldThere ? kDefaultLine : ""});
+  }
+  return cases;
+}
+
+// The folder's entries and their content, links as links, to tell what a start changed.
+std::string Snapshot(const fs::path& folder) {
+  std::string snapshot;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    snapshot += entry.path().filename().string() + ":";
+    if (entry.is_symlink()) {
+      snapshot += "link to " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      snapshot += ReadBytes(entry.path());
+    }
+    snapshot += "\n";
+  }
+  return snapshot;
+}
+
+TEST(DamagedFilesTest, EachStartEndsAsDescribedOrWithAClearFatalMessage) {
+  for (const DamagedCase& c : DamagedCases()) {
+    SCOPED_TRACE(c.what);
+    TestFolder folder;
+    TestFolder otherFolder;
+    const fs::path elsewhere = otherFolder.Path() / "elsewhere.dat";
+    c.make(folder.DataFile(), elsewhere);
+    const std::string before = Snapshot(folder.Path());
+    const std::string elsewhereBefore = Snapshot(otherFolder.Path());
+    ResetPeakResident();
+    const long resident = PeakResidentKilobytes();
+    const Start start =
+        c.unprivileged ? StartUnprivileged(folder.DataFile()) : StartProgram(folder.DataFile());
+    EXPECT_LT(PeakResidentKilobytes() - resident, kMostGrowthKilobytes);
+    EXPECT_EQ(Snapshot(otherFolder.Path()), elsewhereBefore) << "written through a link";
+    if (!c.fatal.empty()) {
+      EXPECT_EQ(start.ending, Scenario::Ending::kFatal);
+      EXPECT_EQ(start.fatal, c.fatal);
+      EXPECT_EQ(Snapshot(folder.Path()), before);
+      continue;
+    }
+    ASSERT_EQ(start.ending, Scenario::Ending::kReturned) << start.fatal;
+    ASSERT_FALSE(fs::is_symlink(folder.DataFile()));
+    const std::string written = ReadBytes(folder.DataFile());
+    if (!c.written.empty()) {
+      EXPECT_EQ(written, c.written);
+    }
+    EXPECT_EQ(StartProgram(folder.DataFile()).ending, Scenario::Ending::kReturned);
+    EXPECT_EQ(ReadBytes(folder.DataFile()), written) << "the next start read another line";
+  }
+}
+
+}  // namespace
+}  // namespace stakblok
