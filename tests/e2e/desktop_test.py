@@ -89,12 +89,8 @@ class DesktopRun:
         self.process = session.start([game], folder, "stakblok")
         self.window = session.find_window(self.process)
 
-    def picture(self):
-        image = self.session.capture(self.window)
-        border = image.coloured_border_pixel()
-        if border is not None:
-            raise TestFailure(f"window pixel {border} beside the picture is not black")
-        return image.picture()
+    def capture(self):
+        return self.session.capture(self.window)
 
     def wait_for(self, moment, expected, previous, output):
         """Waits until successive captures all show `expected`; presses the moment's keys
@@ -106,10 +102,12 @@ class DesktopRun:
             if self.process.poll() is not None:
                 raise TestFailure(f"{moment.name}: the game ended with status "
                                   f"{self.process.returncode}")
-            picture = self.picture()
+            image = self.capture()
+            picture = image.picture()
             differences = expected.differences(picture, moment.ignored)
             agreeing = agreeing + 1 if not differences else 0
             if agreeing == SETTLE_CAPTURES:
+                self.check_bars(moment, image)
                 return
             if time.monotonic() > deadline:
                 self.report_mismatch(moment, picture, expected, differences, output)
@@ -118,6 +116,13 @@ class DesktopRun:
                 self.session.press(*moment.keys)
                 next_press = time.monotonic() + 3
             time.sleep(0.2)
+
+    @staticmethod
+    def check_bars(moment, image):
+        border = image.coloured_border_pixel()
+        if border is not None:
+            raise TestFailure(f"{moment.name}: window pixel {border} beside the picture, of a "
+                              f"{image.width} x {image.height} window, is not black")
 
     @staticmethod
     def report_mismatch(moment, picture, expected, differences, output):

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Install and package: `cmake --install` lays out the programs, the menu entry, the icons, the
 metainfo and the manual page where desktops look for them; `cpack -G DEB` packs the same files
-into a .deb for /usr, with its fields and library dependencies; and the game taken out of the
-.deb starts from its own menu entry, in the folder the entry promises, and the headless runner
-runs.
+into a .deb for /usr, with its fields and library dependencies, a tree that appstreamcli accepts
+as a whole; and the game taken out of the .deb starts from its own menu entry, in the folder the
+entry promises, and the headless runner runs.
 
     package_test.py --build BUILD --version VERSION --output FOLDER"""
 
@@ -96,6 +96,8 @@ def check_package(package, version, install_prefix, root):
     check(extracted == files_under(install_prefix),
           f"the .deb holds {sorted(extracted ^ files_under(install_prefix))} unlike the install")
     check({f"./usr/{name}" for name in extracted} <= listed, "dpkg-deb --contents lacks files")
+    report = run("appstreamcli", "validate-tree", "--no-net", root)
+    check(not re.search(r"error|warning", report, re.IGNORECASE), report)
     print(f"ok: the .deb {os.path.basename(package)} holds the installed files, "
           f"depends on {fields['Depends']}")
 

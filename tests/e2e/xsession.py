@@ -118,11 +118,12 @@ class WindowImage:
     def coloured_border_pixel(self):
         """A window pixel outside the picture that is not black, or None."""
         left, top, width, height = self.picture_area()
-        step = 7  # a sparse sample finds a painted bar at once
-        for y in range(0, self.height, step):
-            for x in range(0, self.width, step):
-                inside = left <= x < left + width and top <= y < top + height
-                if not inside and self.colour(x, y) != (0, 0, 0):
+        for y in range(self.height):
+            inside_rows = top <= y < top + height
+            columns = [*range(left), *range(left + width, self.width)] if inside_rows \
+                else range(self.width)
+            for x in columns:
+                if self.colour(x, y) != (0, 0, 0):
                     return x, y
         return None
 
