@@ -66,7 +66,9 @@ def check_install_tree(prefix, version):
         icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
         check(png_size(icon) == (size, size), f"the {size}x{size} icon is {png_size(icon)}")
     with gzip.open(os.path.join(prefix, "share/man/man6/stakblok.6.gz"), "rt") as page:
-        check(page.readline().startswith(".TH STAKBLOK 6 "), "the manual page has no title")
+        title = page.readline()
+        check(title.startswith(".TH STAKBLOK 6 ") and f'"Stakblok {version}"' in title,
+              f"the manual page's title is {title!r}, not of Stakblok {version}")
     metainfo = ElementTree.parse(os.path.join(prefix, f"share/metainfo/{APP_ID}.metainfo.xml"))
     newest = metainfo.find("releases/release").get("version")
     check(newest == version, f"the metainfo's newest release is {newest}, not {version}")
