@@ -17,6 +17,7 @@ constexpr int kMostPresses = 10'000;
 // Keys and outputs of a whole script: "key a 10000" on every line would otherwise make a
 // script of a few megabytes ask for billions.
 constexpr std::size_t kMostSteps = 1'000'000;
+constexpr std::size_t kLongestLine = 1'000'000;
 
 using Words = std::vector<std::string_view>;
 
@@ -144,6 +145,22 @@ std::optional<OutputKind> OutputCommand(std::string_view command) {
   return std::nullopt;
 }
 
+// Reads the next line, without its line feed; false at the end of the script. A line longer
+// than any script needs (an endless file such as /dev/zero) is refused before it fills memory.
+bool TakeLine(std::istream& in, std::string& line) {
+  line.clear();
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    if (c == '\n') {
+      return true;
+    }
+    if (line.size() == kLongestLine) {
+      throw BadInput("a line of more than " + std::to_string(kLongestLine) + " characters");
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
+}
+
 class ScriptReader {
  public:
   void ReadLine(std::string_view line) {
@@ -223,8 +240,11 @@ class ScriptReader {
 Script ReadScript(std::istream& in) {
   ScriptReader reader;
   std::string line;
-  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+  for (int lineNumber = 1;; ++lineNumber) {
     try {
+      if (!TakeLine(in, line)) {
+        break;
+      }
       reader.ReadLine(line);
     } catch (const BadInput& problem) {
       throw BadInput("line " + std::to_string(lineNumber) + ": " + problem.what());

@@ -47,8 +47,8 @@ struct Script {
 //   shot FILE.png, dump FILE, text FILE   write the screen at that moment
 // A line whose first word starts with "#" is a comment, and so is the rest of a line from a
 // word starting with "#" after the command's words (the key NAME "#" and the text of type are
-// taken as they are). A script holds at most 1,000,000 keys and outputs in all. Throws BadInput
-// naming the line of the first bad one.
+// taken as they are). A script holds at most 1,000,000 keys and outputs in all, and lines of
+// at most 1,000,000 characters. Throws BadInput naming the line of the first bad one.
 Script ReadScript(std::istream& in);
 
 }  // namespace stakblok
