@@ -141,6 +141,9 @@ std::vector<DamagedCase> DamagedCases() {
       {"a link to an endless device",
        [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); },
        kAccessDenied, ""},
+      {"a named pipe",
+       [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       kAccessDenied, ""},
       {"a read-only file in a read-only folder",
        [](const fs::path& file, const fs::path&) {
          WriteBytes(file, kDefaultLine);
@@ -204,6 +207,27 @@ TEST(DamagedFilesTest, EachStartEndsAsDescribedOrWithAClearFatalMessage) {
     }
     EXPECT_EQ(StartProgram(folder.DataFile()).ending, Scenario::Ending::kReturned);
     EXPECT_EQ(ReadBytes(folder.DataFile()), written) << "the next start read another line";
+  }
+}
+
+// Numbers no options screen gives stay as loaded (only the width and the block style are brought
+// into range): a game with such a level and time limit still starts, ends on Escape with its
+// verdict and hands back to a fresh start that reads the file as the menu wrote it.
+TEST(DamagedFilesTest, AGameWithNumbersOutOfAnyRangeEndsAsEver) {
+  for (const std::string number : {"nan", "inf", "-inf", "1e30", "-1e30", "-0"}) {
+    SCOPED_TRACE(number);
+    Scenario scenario;
+    scenario.WriteFile(" " + number + " , 1 , " + number + " , 10 , 135090 , 191 , 18 ,Korvash, " +
+                       "1854 , 3 \r\n");
+    std::string writtenAtStart;
+    scenario.At(7, [&] { writtenAtStart = scenario.FileBytes(); });
+    scenario.Key(8, keys::kEnter);
+    scenario.Key(14, keys::kEscape);
+    scenario.At(21, [&] { EXPECT_EQ(scenario.Row(13), std::string(15, ' ') + "You Lost !"); });
+    scenario.Key(22, keys::kEnter);
+    scenario.Key(34, keys::kEscape);
+    EXPECT_EQ(scenario.Run(60), Scenario::Ending::kReturned);
+    EXPECT_EQ(scenario.FileBytes(), writtenAtStart);
   }
 }
 

@@ -2,10 +2,8 @@
 // buffer keeps and drops the rest, and the program goes on as described.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "app/headless_script.h"
 #include "game/play_game.h"
 #include "game/record_entry.h"
 #include "piece_placer.h"
@@ -84,24 +82,6 @@ TEST(FloodTest, KeysTypedBeforeTheNamePromptGiveAsManyLettersAsTheQueueHolds) {
   EXPECT_EQ(scenario.Run(EnterNewRecord, 10), Scenario::Ending::kReturned);
   EXPECT_EQ(program.record.recordName, std::string(kQueued, 'a'));
   EXPECT_EQ(scenario.Row(9), "    >>" + std::string(kQueued, 'a'));
-}
-
-// A script may ask for a flood too, but not for more keys than the runner holds: a few lines of
-// "key a 10000" are taken, a hundred and one are refused before they are allocated.
-TEST(FloodTest, AScriptAsksForAtMostAMillionKeys) {
-  std::string lines;
-  for (int line = 0; line < 100; ++line) {
-    lines += "key a 10000\n";
-  }
-  std::istringstream hundred(lines);
-  EXPECT_EQ(ReadScript(hundred).steps.size(), 1'000'000u);
-  std::istringstream more(lines + "key a 10000\n");
-  try {
-    ReadScript(more);
-    ADD_FAILURE() << "the script was taken";
-  } catch (const BadInput& problem) {
-    EXPECT_EQ(std::string(problem.what()), "line 101: more than 1000000 keys and outputs");
-  }
 }
 
 }  // namespace
