@@ -75,41 +75,54 @@ Micros Bot::ActInMenu() {
 
 Micros Bot::ActInGame() {
   if (!inGame_) {
-    inGame_ = true;
-    ++gamesStarted_;
-    plan_ = planner_(gamesStarted_);
-    verdictSeen_ = nameTyped_ = false;
-    piecesSeen_ = 0;
-    lastGameStart_ = scenario_.NowSeconds();
-    plannedPiece_ = plannedNext_ = -1;
+    BeginGame();
   }
-  const GameState& game = scenario_.GetProgram().game;
-  const bool newPiece = game.currentPiece != plannedPiece_ || game.nextPiece != plannedNext_;
-  if (newPiece) {
-    plannedPiece_ = game.currentPiece;
-    plannedNext_ = game.nextPiece;
-    ++piecesSeen_;
-    target_ = plan_.style == Style::kPlace ? ChoosePlacement(game) : std::nullopt;
-  }
+  NoteFallingPiece();
   const bool enough = plan_.pieces > 0 && piecesSeen_ > plan_.pieces;
   const bool late = plan_.escapeAt > 0 && scenario_.NowSeconds() >= plan_.escapeAt;
-  if (enough || late) {
-    Press(keys::kEscape);
-    return kAfterKey;
-  }
-  std::string key;
-  if (plan_.style == Style::kPlace) {
-    key = PlacingKey();
-  } else if (plan_.style == Style::kMash) {
-    const std::string mashed[] = {keys::kLeft, keys::kRight, keys::kDown, keys::kSpace,
-                                  keys::kTab,  keys::kUp,    "x"};
-    key = mashed[random_() % std::size(mashed)];
-  }
+  const std::string key = enough || late ? keys::kEscape : GameKey();
   if (key.empty()) {
     return kIdle;
   }
   Press(key);
   return kAfterKey;
+}
+
+void Bot::BeginGame() {
+  inGame_ = true;
+  ++gamesStarted_;
+  plan_ = planner_(gamesStarted_);
+  verdictSeen_ = nameTyped_ = false;
+  piecesSeen_ = 0;
+  lastGameStart_ = scenario_.NowSeconds();
+  plannedPiece_ = plannedNext_ = -1;
+}
+
+// The falling piece's number and the next one's change with every piece that comes in (the next
+// piece always differs from the falling one); a new piece gets its place.
+void Bot::NoteFallingPiece() {
+  const GameState& game = scenario_.GetProgram().game;
+  if (game.currentPiece == plannedPiece_ && game.nextPiece == plannedNext_) {
+    return;
+  }
+  plannedPiece_ = game.currentPiece;
+  plannedNext_ = game.nextPiece;
+  ++piecesSeen_;
+  target_ = plan_.style == Style::kPlace ? ChoosePlacement(game) : std::nullopt;
+}
+
+std::string Bot::GameKey() {
+  const std::string mashed[] = {keys::kLeft, keys::kRight, keys::kDown, keys::kSpace,
+                                keys::kTab,  keys::kUp,    "x"};
+  switch (plan_.style) {
+    case Style::kPlace:
+      return PlacingKey();
+    case Style::kMash:
+      return mashed[random_() % std::size(mashed)];
+    case Style::kLeaveAlone:
+      break;
+  }
+  return "";
 }
 
 std::string Bot::PlacingKey() {

@@ -13,9 +13,10 @@ namespace stakblok {
 // A player for the long tests. Every few hundredths of a second of program time it looks at the
 // program, as a player looks at the screen, and presses keys: in the main menu it starts a game;
 // in a game it plays as the plan for that game says and ends it with Escape after a number of
-// pieces; it takes the verdict with Enter and, after a new record, types the lines of its plan
-// at the name prompt. Keys come one at a time, so that the game acts on each (keys typed during
-// a step are dropped by the game, and the bot presses again when it sees nothing happened).
+// pieces or from a moment on; it takes the verdict with Enter and, after a new record, types the
+// lines of its plan at the name prompt. Keys come one at a time, so that the game acts on each
+// (keys typed during a step are dropped by the game, and the bot presses again when it sees nothing
+// happened).
 class Bot {
  public:
   enum class Style {
@@ -60,6 +61,10 @@ class Bot {
   Micros ActInGame();
   Micros ActInVerdict();
   Micros ActAtNamePrompt();
+  void BeginGame();
+  void NoteFallingPiece();
+  // The key of the plan's style for this moment of the game, or "" for none.
+  std::string GameKey();
   // The key that brings the falling piece nearer to its place, or "" when it is there.
   std::string PlacingKey();
   void Press(const std::string& key);

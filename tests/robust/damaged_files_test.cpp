@@ -37,6 +37,7 @@ constexpr off_t kHundredMegabytes = 100 * 1024 * 1024;
 struct Start {
   Scenario::Ending ending;
   std::string fatal;
+  bool screensShown = false;  // the record screen and the options screen were on the way
 };
 
 Start StartProgram(const fs::path& file) {
@@ -49,22 +50,28 @@ Start StartProgram(const fs::path& file) {
   for (const auto& [at, key] : session) {
     scenario.Key(at, key);
   }
+  bool recordShown = false;
+  bool optionsShown = false;
+  scenario.At(19, [&] { recordShown = scenario.Row(1).ends_with("<+> High Score <+>"); });
+  scenario.At(34, [&] { optionsShown = scenario.Row(1).ends_with("<+> Options <+>"); });
   const Scenario::Ending ending = scenario.Run(60);
-  return {ending, scenario.FatalMessage()};
+  return {ending, scenario.FatalMessage(), recordShown && optionsShown};
 }
 
 // The unprivileged user's view of the start, when the case needs permission bits to count.
 Start StartUnprivileged(const fs::path& file) {
   const auto outcome = RunUnprivileged([&file] {
     const Start start = StartProgram(file);
-    return start.ending == Scenario::Ending::kFatal ? "fatal " + start.fatal : "started";
+    return start.ending == Scenario::Ending::kFatal ? "fatal " + start.fatal
+           : start.screensShown                     ? "started"
+                                                    : "started without its screens";
   });
   if (!outcome) {
     ADD_FAILURE() << "cannot run the program as the unprivileged user";
     return {Scenario::Ending::kStopped, ""};
   }
   if (outcome->starts_with("started")) {
-    return {Scenario::Ending::kReturned, ""};
+    return {Scenario::Ending::kReturned, "", *outcome == "started"};
   }
   return {Scenario::Ending::kFatal, outcome->substr(6)};
 }
@@ -200,6 +207,7 @@ TEST(DamagedFilesTest, EachStartEndsAsDescribedOrWithAClearFatalMessage) {
       continue;
     }
     ASSERT_EQ(start.ending, Scenario::Ending::kReturned) << start.fatal;
+    EXPECT_TRUE(start.screensShown);
     ASSERT_FALSE(fs::is_symlink(folder.DataFile()));
     const std::string written = ReadBytes(folder.DataFile());
     if (!c.written.empty()) {
