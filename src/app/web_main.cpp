@@ -8,6 +8,7 @@
 int main() {
   stakblok::WebBackend backend;
   stakblok::Platform platform(backend);
+  platform.KeepSoundLog(false);
   stakblok::Program program(platform);
   int status = 0;
   try {

@@ -70,12 +70,15 @@ TEST_F(SdlBackendTest, EachPressAndCharacterGivesOneKeyAndWindowKeysNone) {
   TakeEventsFor(backend, keys, 100);
   SendWhileWaiting(backend, keys, [] {
     PressKeys("space Return Up KP_Left a Tab BackSpace Escape");
-    TypeText("\xC3\xA9 x");  // xdotool maps a spare key to the letter for as long as it types
+    // Letters missing from the keyboard map (an accented one, say) would need xdotool to remap a
+    // spare key while it types, which races with the window reading the key; the translation of
+    // such text is checked without a display.
+    TypeText(" x");
     PressKeys("F11 z");
   });
   std::vector<std::string> expected = {
-      keys::kSpace,     keys::kEnter,  keys::kUp, keys::kLeft,  "a", keys::kTab,
-      keys::kBackspace, keys::kEscape, "\x82",    keys::kSpace, "x", "z"};
+      keys::kSpace,     keys::kEnter,  keys::kUp,    keys::kLeft, "a", keys::kTab,
+      keys::kBackspace, keys::kEscape, keys::kSpace, "x",         "z"};
   EXPECT_EQ(Drain(keys), expected);
 }
 
