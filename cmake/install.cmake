@@ -13,10 +13,7 @@ set(STAKBLOK_MAINTAINER "The Stakblok developers <maintainers@stakblok.invalid>"
     CACHE STRING "The Maintainer field of the .deb")
 
 # The game, and the headless runner: a stable tool for tests, screenshots and bots.
-install(TARGETS stakblok RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET stakblok-headless)
-  install(TARGETS stakblok-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS stakblok stakblok-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The menu entry and the software-centre description.
 install(FILES ${stakblokData}/${stakblokId}.desktop

@@ -1,5 +1,3 @@
 # The desktop game: the program in a window of its own, with sound.
-if(TARGET stakblok_shell)
-  add_executable(stakblok ${CMAKE_CURRENT_LIST_DIR}/stakblok_main.cpp)
-  target_link_libraries(stakblok PRIVATE stakblok_shell stakblok_sdl)
-endif()
+add_executable(stakblok ${CMAKE_CURRENT_LIST_DIR}/stakblok_main.cpp)
+target_link_libraries(stakblok PRIVATE stakblok_shell stakblok_sdl)

@@ -11,8 +11,6 @@ add_library(stakblok_headless
   ${CMAKE_CURRENT_LIST_DIR}/headless_run.cpp)
 target_link_libraries(stakblok_headless PUBLIC stakblok_virtual stakblok_screenshot)
 
-# The real program needs the main flow and the game.
-if(TARGET stakblok_shell AND TARGET stakblok_game)
-  add_executable(stakblok-headless ${CMAKE_CURRENT_LIST_DIR}/headless_main.cpp)
-  target_link_libraries(stakblok-headless PRIVATE stakblok_headless stakblok_shell)
-endif()
+# The real program: the main flow on the virtual backend.
+add_executable(stakblok-headless ${CMAKE_CURRENT_LIST_DIR}/headless_main.cpp)
+target_link_libraries(stakblok-headless PRIVATE stakblok_headless stakblok_shell)
