@@ -57,10 +57,20 @@ std::filesystem::path FreshName(const std::filesystem::path& path, int attempt) 
   return path.parent_path() / name;
 }
 
+int OpenFresh(const std::filesystem::path& name, mode_t mode) {
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// A name of this process's own that is taken was left by an earlier process with the same id
+// (a save cut short, then the id reused, as in the browser where it never changes): one save at
+// a time removes its fresh file before it returns, so that name is stale and is cleared.
 int CreateFresh(const std::filesystem::path& path, mode_t mode, bool keepMode, FreshFile& fresh) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path name = FreshName(path, attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = OpenFresh(name, mode);
+    if (fd < 0 && errno == EEXIST && ::unlink(name.c_str()) == 0) {
+      fd = OpenFresh(name, mode);
+    }
     if (fd >= 0) {
       fresh.path = name;
       fresh.file.Reset(fd);

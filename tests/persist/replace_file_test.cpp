@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <iterator>
+#include <vector>
 
 #include "test_files.h"
 
@@ -55,13 +57,26 @@ TEST(ReplaceFileTest, DoesNotWriteThroughALinkLeftWhereTheFreshFileGoes) {
   const fs::path target = folder.Path() / "target";
   WriteBytes(target, "untouched");
   // Links at every name the fresh file could take: creating it must not follow any of them.
+  std::vector<fs::path> links;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::create_symlink(target, folder.Path() / (".stakblok.dat." + std::to_string(::getpid()) +
-                                                "-" + std::to_string(attempt) + ".tmp"));
+    links.push_back(folder.Path() / (".stakblok.dat." + std::to_string(::getpid()) + "-" +
+                                     std::to_string(attempt) + ".tmp"));
+    fs::create_symlink(target, links.back());
   }
-  EXPECT_NE(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
+  EXPECT_EQ(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
   EXPECT_EQ(ReadBytes(target), "untouched");
-  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+  EXPECT_FALSE(fs::is_symlink(links.front()));
+}
+
+TEST(ReplaceFileTest, ClearsAFreshFileLeftByAnEarlierProcessWithTheSameId) {
+  TestFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  // What a save cut short between creating its fresh file and the rename leaves behind.
+  WriteBytes(folder.Path() / (".stakblok.dat." + std::to_string(::getpid()) + "-0.tmp"), "cut");
+  ASSERT_EQ(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 // The folder and the file belong to the unprivileged user; `folderMode` and `fileMode` decide
