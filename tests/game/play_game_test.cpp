@@ -11,6 +11,7 @@
 #include "game/rows.h"
 #include "platform/keys.h"
 #include "support/scenario.h"
+#include "support/text_colours.h"
 
 namespace stakblok {
 namespace {
@@ -38,10 +39,7 @@ void Prepare(Scenario& scenario, const Options& options, const Record& record = 
 void ExpectVerdict(const Scenario& scenario, const std::string& text, int firstColumn,
                    int firstColour, int step) {
   EXPECT_EQ(scenario.Row(13), Blanks(firstColumn - 1) + text);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int expected = text[i] == ' ' ? -1 : firstColour + step * static_cast<int>(i);
-    EXPECT_EQ(scenario.ColourAt(13, firstColumn + static_cast<int>(i)), expected) << "letter " << i;
-  }
+  ExpectTextColours(scenario, 13, firstColumn, text, firstColour, step);
   EXPECT_EQ(scenario.Row(23), Blanks(9) + "<ENTER> to continue...");
   EXPECT_EQ(scenario.ColourAt(23, 10), 14);
 }

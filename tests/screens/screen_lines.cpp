@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_colours.h"
+
 namespace stakblok {
 
 void ExpectLines(const Scenario& scenario, const std::vector<ScreenLine>& lines) {
   for (const ScreenLine& line : lines) {
     SCOPED_TRACE("row " + std::to_string(line.row));
     EXPECT_EQ(scenario.Row(line.row), std::string(line.column - 1, ' ') + line.text);
-    if (line.text.find_first_not_of(' ') == std::string::npos) {
-      continue;
-    }
-    const auto first = static_cast<int>(line.text.find_first_not_of(' '));
-    const auto last = static_cast<int>(line.text.size()) - 1;
-    EXPECT_EQ(scenario.ColourAt(line.row, line.column + first), line.colour + first * line.step);
-    EXPECT_EQ(scenario.ColourAt(line.row, line.column + last), line.colour + last * line.step);
+    ExpectTextColours(scenario, line.row, line.column, line.text, line.colour, line.step);
   }
 }
 

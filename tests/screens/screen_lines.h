@@ -20,8 +20,8 @@ struct ScreenLine {
   int step;
 };
 
-// Expects every line on its row, alone there, with its first and last visible characters in
-// their colours; a line of no text expects an empty row.
+// Expects every line on its row, alone there, each character in its colour; a line of no text
+// expects an empty row.
 void ExpectLines(const Scenario& scenario, const std::vector<ScreenLine>& lines);
 
 // Names a parametrised test after the `name` of its case.

@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "support/scenario.h"
+#include "support/text_colours.h"
 
 namespace stakblok {
 namespace {
@@ -91,13 +92,7 @@ TEST(MainFlowTest, MenuLinesStandInTheirRowsColumnsAndColours) {
     ExpectWholeMenu(scenario, 1);
     for (const MenuLine& line : kMenuLines) {
       const int step = line.row == 23 ? 1 : 0;
-      for (std::size_t i = 0; i < line.text.size(); ++i) {
-        if (line.text[i] != ' ') {
-          const int column = line.firstColumn + static_cast<int>(i);
-          EXPECT_EQ(scenario.ColourAt(line.row, column), line.colour + step * static_cast<int>(i))
-              << "row " << line.row << " column " << column;
-        }
-      }
+      ExpectTextColours(scenario, line.row, line.firstColumn, line.text, line.colour, step);
     }
     EXPECT_EQ(scenario.ColourAt(8, 1), 40);
     EXPECT_EQ(scenario.ColourAt(8, 40), 40);
