@@ -16,9 +16,24 @@
 namespace stakblok {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define STAKBLOK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STAKBLOK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // What the peak may differ by between the two runs: allocator pages, not a note kept per note
-// (a thousand games would keep about 130,000 of them, 3 MB).
+// (a thousand games would keep about 130,000 of them, 3 MB). AddressSanitizer's allocator keeps a
+// region per size class and shadow pages for each, so its peak wanders by a few hundred kB from
+// run to run (measured: up to 530 kB between a hundred and a thousand games, and none between a
+// hundred and three thousand).
+#ifdef STAKBLOK_ADDRESS_SANITIZER
+constexpr long kPeakSlackKilobytes = 1024;
+#else
 constexpr long kPeakSlackKilobytes = 256;
+#endif
 constexpr int kCycles = 1000;
 
 // `games` cycles of: the typed menu, "Play the Game", a few moves, Escape, the curtain and the
@@ -66,11 +81,14 @@ std::string Read(const std::filesystem::path& file) {
 }
 
 TEST(HeadlessSoakTest, AThousandGamesPeakAtTheMemoryOfAHundred) {
-  // Freed blocks that AddressSanitizer holds back would make the longer run look bigger.
+  // Freed blocks that AddressSanitizer holds back, and the allocation stacks it records for
+  // each new path, would make the longer run look bigger.
   const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-  ::setenv(
-      "ASAN_OPTIONS",
-      (std::string(sanitizerOptions ? sanitizerOptions : "") + ":quarantine_size_mb=0").c_str(), 1);
+  ::setenv("ASAN_OPTIONS",
+           (std::string(sanitizerOptions ? sanitizerOptions : "") +
+            ":quarantine_size_mb=0:malloc_context_size=0")
+               .c_str(),
+           1);
   const TemporaryFolder hundredFolder;
   const TemporaryFolder thousandFolder;
   const Ending hundred = RunGames(hundredFolder, 100);
