@@ -2,6 +2,11 @@
 
 #include <png.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "platform/palette.h"
 
 namespace stakblok {
@@ -32,6 +37,8 @@ std::array<png_byte, 3 * kPaletteSize> PaletteBytes() {
 
 }  // namespace
 
+// The picture is made and read in memory, and the file written and read through the standard
+// library, which takes every path the system does (wide ones on Windows).
 bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& file) {
   PngImage png;
   png.image.width = Screen::kWidth;
@@ -39,13 +46,30 @@ bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& fi
   png.image.format = PNG_FORMAT_RGB_COLORMAP;
   png.image.colormap_entries = kPaletteSize;
   const auto palette = PaletteBytes();
-  return png_image_write_to_file(&png.image, file.c_str(), 0, pixels.data(), Screen::kWidth,
-                                 palette.data()) != 0;
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&png.image, nullptr, &size, 0, pixels.data(), Screen::kWidth,
+                                palette.data()) == 0) {
+    return false;
+  }
+  std::vector<char> bytes(size);
+  if (png_image_write_to_memory(&png.image, bytes.data(), &size, 0, pixels.data(), Screen::kWidth,
+                                palette.data()) == 0) {
+    return false;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(size));
+  out.close();
+  return !out.fail();
 }
 
 std::optional<ScreenPixels> ReadScreenshot(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad() || bytes.empty()) {
+    return std::nullopt;
+  }
   PngImage png;
-  if (png_image_begin_read_from_file(&png.image, file.c_str()) == 0) {
+  if (png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) == 0) {
     return std::nullopt;
   }
   if (png.image.width != Screen::kWidth || png.image.height != Screen::kHeight ||

@@ -25,7 +25,8 @@ int RunGame() {
 }  // namespace
 }  // namespace stakblok
 
-int main() {
+// SDL's entry point on Windows calls main with the command line, which the game ignores.
+int main(int, char**) {
   try {
     return stakblok::RunGame();
   } catch (const stakblok::WindowError& error) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "persist/byte_reader.h"
@@ -16,23 +17,44 @@ namespace stakblok {
 
 namespace {
 
+#ifdef _WIN32
+// Binary, so that CR LF reads as it is; the path is UTF-16.
+constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+constexpr int kNewFileMode = S_IREAD | S_IWRITE;
+
+int OpenFile(const std::filesystem::path& path, int flags, int mode = 0) {
+  return ::_wopen(path.c_str(), flags, mode);
+}
+
+int ReadFrom(int fd, char* buffer, std::size_t size) {
+  return ::_read(fd, buffer, static_cast<unsigned int>(std::min<std::size_t>(size, 1 << 30)));
+}
+#else
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0644;
+
+int OpenFile(const std::filesystem::path& path, int flags, mode_t mode = 0) {
+  return ::open(path.c_str(), flags, mode);
+}
+
+ssize_t ReadFrom(int fd, char* buffer, std::size_t size) {
+  return ::read(fd, buffer, size);
+}
+#endif
 
 [[noreturn]] void ReportFileError(Program& program, int error) {
   program.platform.FatalError(FileErrorMessage(error));
 }
-
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // Opens the file for reading, creating it empty when it is missing (an existing file is left as
 // it is). Only a plain file is read: a folder or a device of that name is refused. A link to
 // nowhere gives -1 and counts as an empty file: nothing is created where it points, and the
 // first save puts a file of its own in place of the link.
 int OpenForReading(Program& program) {
-  const char* path = program.dataFile.c_str();
-  int fd = ::open(path, kReadFlags);
+  const std::filesystem::path& path = program.dataFile;
+  int fd = OpenFile(path, kReadFlags);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path, kReadFlags | O_CREAT | O_EXCL, kNewFileMode);
+    fd = OpenFile(path, kReadFlags | O_CREAT | O_EXCL, kNewFileMode);
     if (fd < 0 && errno == EEXIST) {
       return -1;
     }
@@ -50,7 +72,7 @@ int OpenForReading(Program& program) {
 
 std::size_t ReadChunk(Program& program, int fd, char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t count = ::read(fd, buffer, size);
+    const auto count = ReadFrom(fd, buffer, size);
     if (count >= 0) {
       return static_cast<std::size_t>(count);
     }

@@ -12,7 +12,9 @@ std::string FileErrorMessage(int error) {
     case EISDIR:
       return kAccessDenied;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       return kDiskFull;
     default:
       return kDeviceError;

@@ -18,15 +18,20 @@ constexpr int kMinimumHeight = 240;
   throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
 }
 
-// The video drivers that can show a window here, in SDL's order of preference; a display
-// server's driver only when its variable names one, so that a missing one is not probed.
+// The video drivers that can show a window here, in SDL's order of preference. On Windows that
+// is Windows' own (Wine sets DISPLAY too); elsewhere a display server's driver only when its
+// variable names one, so that a missing one is not probed.
 std::string ScreenDrivers() {
+#ifdef _WIN32
+  return "windows";
+#else
   std::string drivers;
   if (SDL_getenv("DISPLAY") != nullptr)
     drivers += "x11,";
   if (SDL_getenv("WAYLAND_DISPLAY") != nullptr)
     drivers += "wayland,";
   return drivers + "kmsdrm";
+#endif
 }
 
 // Microseconds since local midnight, now.
@@ -36,7 +41,11 @@ Micros LocalTimeOfDay() {
   auto seconds = floor<std::chrono::seconds>(now);
   std::time_t time = system_clock::to_time_t(seconds);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &time);
+#else
   localtime_r(&time, &local);
+#endif
   Micros secondOfDay = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
   return secondOfDay * kMicrosPerSecond + duration_cast<microseconds>(now - seconds).count();
 }
