@@ -1,6 +1,12 @@
 # The Windows release: each program gets the icon, its version and the manifest; the install
 # tree (cmake --install BUILD --prefix DIR) is the zip's content, which tools/build-windows packs
 # and wraps in the installer. Nothing here runs on other systems.
+# Programs built here run under Wine through wine_run (tests, test discovery).
+set(STAKBLOK_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
+configure_file(${PROJECT_SOURCE_DIR}/tests/windows/wine_run.in ${PROJECT_BINARY_DIR}/wine_run
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine_run)
 if(NOT TARGET stakblok)
   return()
 endif()

@@ -3,13 +3,16 @@
 presses, shows at each stable moment exactly the picture that stakblok-headless shows after the
 same keys, in every window shape; Escape ends it, and both leave the same settings file.
 
-    desktop_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER
+    desktop_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER [--launcher CMD]
+
+With --launcher (say wine64), the game is started through that command.
 
 FOLDER receives the logs and, for a moment that does not match, the captured and the expected
 pictures."""
 
 import argparse
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -84,9 +87,9 @@ def expected_pictures(headless, folder):
 class DesktopRun:
     """The game on the X display, and what its window shows."""
 
-    def __init__(self, session, game, folder):
+    def __init__(self, session, command, folder):
         self.session = session
-        self.process = session.start([game], folder, "stakblok")
+        self.process = session.start(command, folder, "stakblok")
         self.window = session.find_window(self.process)
 
     def capture(self):
@@ -156,7 +159,7 @@ def run(arguments, folders):
     headless_folder, game_folder = folders
     expected = expected_pictures(arguments.headless, headless_folder)
     with XSession(arguments.output) as session:
-        game = DesktopRun(session, arguments.game, game_folder)
+        game = DesktopRun(session, arguments.launcher + [arguments.game], game_folder)
         previous = None
         for moment, picture in zip(MOMENTS, expected):
             if moment.window:
@@ -182,6 +185,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--headless", required=True)
     parser.add_argument("--output", required=True)
+    parser.add_argument("--launcher", type=shlex.split, default=[])
     arguments = parser.parse_args()
     os.makedirs(arguments.output, exist_ok=True)
     folders = [tempfile.mkdtemp(prefix=f"stakblok-{side}-") for side in ("headless", "game")]
