@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: with g++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then with clang++; then the fuzz targets, each for about 30 s
-# (STAKBLOK_FUZZ_SECONDS), all at once; then the browser game in Chromium.
+# (STAKBLOK_FUZZ_SECONDS), all at once; then the browser game in Chromium; then the Windows
+# release, cross-built and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps test
@@ -22,3 +23,6 @@ ctest --preset fuzz -j "$jobs"
 echo "== web"
 tools/build-web
 tests/web/run_browser_test build/web/site build/clang/src/app/stakblok-headless
+
+echo "== windows"
+tests/windows/run_wine_tests build/clang/src/app/stakblok-headless

@@ -22,6 +22,7 @@ VIAddVersionKey "FileDescription" "Stakblok installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "CompanyName" "The Stakblok developers"
+VIAddVersionKey "LegalCopyright" "The Stakblok developers"
 
 Page directory
 Page instfiles
