@@ -32,20 +32,18 @@ void Platform::PlayTune(const std::string& tune) {
 
 float Platform::QueuedNotes() {
   int count = noteQueue_.WaitingNotes(NowSeconds());
-  if (count == lastQueued_ && queueActivity_ == activity_) {
-    // Nothing happened since the last count: only a note starting (or a key) can change it.
-    const double next = noteQueue_.NextEntryStart(NowSeconds());
-    Sleep(next < 0 ? kForever : MicrosAtOrAfter(next), true);
+  if (Spinning(kQueuePoll, count)) {
+    SleepWhileSpinning();
     count = noteQueue_.WaitingNotes(NowSeconds());
   }
-  if (count != lastQueued_) {
-    NoteActivity();
-  }
-  lastQueued_ = count;
-  queueActivity_ = activity_;
-  lastPoll_ = Poll::kQueue;
+  RecordAnswer(kQueuePoll, count);
   RunDueTick();
   return static_cast<float>(count);
+}
+
+Micros Platform::NextQueueChange() const {
+  const double next = noteQueue_.NextEntryStart(SecondsFromMicros(backend_.Now()));
+  return next < 0 ? kForever : MicrosAtOrAfter(next);
 }
 
 void Platform::ResetMusic() {

@@ -146,6 +146,7 @@ TEST_F(MusicPlatformTest, RepeatedCountWithNothingQueuedSleepsUntilAKeyAndRunsTh
   EXPECT_EQ(platform.ReadKey(), "x");
   platform.StopSecondTick();
   EXPECT_EQ(platform.QueuedNotes(), 0.0f);
+  EXPECT_EQ(platform.QueuedNotes(), 0.0f);  // a count taken twice in a row is given at once
   EXPECT_THROW(platform.QueuedNotes(), StopProgram);  // nothing left that could change it
 }
 

@@ -116,6 +116,39 @@ TEST(MainFlowTest, EntriesAndCreditLineAreTypedForAboutFiveSecondsAfterStartUp) 
   EXPECT_LT(scenario.NowSeconds(), 5.0);
 }
 
+// The characters of the typed menu lines drawn so far, blanks included.
+int TypedCharacters(Scenario& scenario) {
+  const Screen& screen = scenario.GetPlatform().GetScreen();
+  int typed = 0;
+  for (const int row : {8, 10, 12, 14, 16, 23}) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      typed += screen.CellCharacter(row, column) != 0 ? 1 : 0;
+    }
+  }
+  return typed;
+}
+
+// Watched every millisecond, the typing goes on at one character a clock step through
+// midnight: no character comes more than a step after the one before.
+TEST(MainFlowTest, TheMenuIsTypedOneCharacterAClockStepAcrossMidnight) {
+  constexpr double kStep = 65536.0 / 1193182.0;
+  Scenario scenario(86400 - 2);
+  std::vector<double> typedAt;  // when each character was first seen
+  for (int millis = 0; millis < 5000; ++millis) {
+    scenario.At(millis / 1000.0, [&] {
+      while (static_cast<int>(typedAt.size()) < TypedCharacters(scenario)) {
+        typedAt.push_back(scenario.NowSeconds());
+      }
+    });
+  }
+  scenario.Run(5);
+  ASSERT_GE(typedAt.size(), 86u);
+  EXPECT_LT(typedAt.front(), 0.001);
+  for (std::size_t i = 1; i < 86; ++i) {
+    EXPECT_LT(typedAt[i] - typedAt[i - 1], kStep + 0.002) << "character " << i;
+  }
+}
+
 TEST(MainFlowTest, EnterLeftAndRightOpenTheScreenAndTheMenuComesBackAtOnce) {
   for (const std::string& key : {keys::kEnter, keys::kLeft, keys::kRight}) {
     SCOPED_TRACE(key);
