@@ -1,21 +1,6 @@
-#include <cmath>
-
 #include "platform/platform.h"
 
 namespace stakblok {
-
-namespace {
-
-// The first microsecond of program time that is not before `seconds`.
-Micros MicrosAtOrAfter(double seconds) {
-  auto micros = static_cast<Micros>(std::ceil(seconds * 1e6));
-  while (SecondsFromMicros(micros) < seconds) {
-    ++micros;
-  }
-  return micros;
-}
-
-}  // namespace
 
 void Platform::PlayTune(const std::string& tune) {
   NoteActivity();
