@@ -54,6 +54,11 @@ SDL_Window* OpenWindow() {
   return window;
 }
 
+// Alt+F4 closes the window where no window manager does it (which then sends its own close).
+bool IsCloseKey(const SDL_Keysym& key) {
+  return key.sym == SDLK_F4 && (key.mod & KMOD_ALT) != 0;
+}
+
 // Milliseconds to sleep until `wakeAt`, rounded up; 0 when it has passed, -1 for ever.
 int SleepMillis(Micros now, Micros wakeAt) {
   if (wakeAt == kForever)
@@ -139,8 +144,7 @@ bool SdlBackend::TakeRepeat(KeyQueue& keys) {
 bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
   switch (event.type) {
     case SDL_QUIT:
-      quitRequested_ = true;
-      throw StopProgram();
+      RequestQuit();
     case SDL_WINDOWEVENT:
       TakeWindowEvent(event.window);
       return false;
@@ -148,6 +152,8 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
       return keyTranslator_.TextInput(event.text.text, keys);
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
+      if (IsCloseKey(key))
+        RequestQuit();
       if (!IsFullscreenToggle(key.sym, key.mod))
         return keyTranslator_.KeyDown(key.sym, key.mod, keys);
       if (event.key.repeat == 0)
@@ -162,6 +168,11 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
     default:
       return false;
   }
+}
+
+void SdlBackend::RequestQuit() {
+  quitRequested_ = true;
+  throw StopProgram();
 }
 
 void SdlBackend::TakeWindowEvent(const SDL_WindowEvent& event) {

@@ -58,6 +58,7 @@ class SdlBackend : public Backend {
   bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
   bool TakeRepeat(KeyQueue& keys);
+  [[noreturn]] void RequestQuit();
   void TakeWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullscreen();
   // The window surface, with the palette mapped to its pixel format and the scaler sized for
