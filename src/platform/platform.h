@@ -56,6 +56,8 @@ class Platform {
   // Prints the prompt at the cursor and reads one line typed with echo in the text colour;
   // Backspace corrects, Enter ends and moves the cursor to the next row.
   std::string InputLine(const std::string& prompt);
+  // What has been typed so far of the line InputLine is reading; empty when it reads none.
+  const std::string& LineTyped() const { return lineTyped_; }
 
   // Clock, random numbers and the second tick.
   float ClockSeconds();
@@ -138,6 +140,7 @@ class Platform {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;  // 41 after a character in column 40: the next one wraps first
   int textColour_ = 15;
+  std::string lineTyped_;
 
   std::function<void()> tickHandler_;
   Micros nextTick_ = kForever;
