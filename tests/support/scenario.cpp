@@ -58,6 +58,7 @@ std::ostream& operator<<(std::ostream& out, Scenario::Ending ending) {
 Scenario::Scenario(double clockSeconds)
     : backend_(MicrosFromSeconds(clockSeconds)), platform_(backend_), program_(platform_) {
   program_.dataFile = folder_.Path() / "stakblok.dat";
+  backend_.SetAudioSink(soundLog_);
 }
 
 void Scenario::Key(double atSeconds, const std::string& key, int times) {
@@ -115,7 +116,7 @@ int Scenario::PixelAt(int x, int y) const {
 }
 
 std::vector<Tone> Scenario::PlayedTones() {
-  return platform_.GetSoundLog().StartedBy(platform_.NowSeconds());
+  return soundLog_.StartedBy(platform_.NowSeconds());
 }
 
 bool Scenario::HasFile() const {
