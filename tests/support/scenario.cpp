@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/screenshot.h"
+#include "support/screen_reading.h"
 
 namespace stakblok {
 namespace {
@@ -92,12 +93,7 @@ Scenario::Ending Scenario::Run(const std::function<void(Program&)>& routine, dou
 }
 
 std::string Scenario::Row(int row) const {
-  std::string text;
-  for (int column = 1; column <= Screen::kColumns; ++column) {
-    const std::uint8_t character = GetScreen().CellCharacter(row, column);
-    text += character == 0 ? ' ' : static_cast<char>(character);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return RowText(GetScreen(), row);
 }
 
 int Scenario::ColourAt(int row, int column) const {
