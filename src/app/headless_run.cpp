@@ -19,19 +19,6 @@ void WriteOrThrow(OutputKind kind, HeadlessMachine& machine, const std::filesyst
   }
 }
 
-void ScheduleScript(const Script& script, HeadlessMachine& machine) {
-  for (const ScriptStep& step : script.steps) {
-    if (const auto* press = std::get_if<KeyPress>(&step.action)) {
-      machine.backend.ScheduleKey(step.at, press->key);
-    } else {
-      const OutputRequest request = std::get<OutputRequest>(step.action);
-      machine.backend.ScheduleAction(
-          step.at, [&machine, request] { WriteOrThrow(request.kind, machine, request.file); });
-    }
-  }
-  machine.backend.SetEndTime(script.end);
-}
-
 void WriteExitOutputs(const HeadlessOptions& options, HeadlessMachine& machine) {
   const std::pair<OutputKind, const std::filesystem::path&> outputs[] = {
       {OutputKind::kScreenshot, options.screenshot},
@@ -54,7 +41,9 @@ void ReportProblem(const std::exception& problem) {
 int RunHeadless(const HeadlessOptions& options, const Routine& routine) {
   HeadlessMachine machine(options);
   if (options.script) {
-    ScheduleScript(*options.script, machine);
+    ScheduleScript(*options.script, machine, [&machine](const OutputRequest& request) {
+      WriteOrThrow(request.kind, machine, request.file);
+    });
   }
   try {
     const int status = RunProgram(machine.platform, routine);

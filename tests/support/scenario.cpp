@@ -11,12 +11,12 @@
 #include "support/screen_reading.h"
 
 namespace stakblok {
-namespace {
-
 bool UpdatingGoldens() {
   const char* update = std::getenv("STAKBLOK_UPDATE_GOLDEN");
   return update != nullptr && std::string(update) == "1";
 }
+
+namespace {
 
 // Where two screens first differ and how many pixels do, as a failure message.
 std::string DescribeDifference(const ScreenPixels& expected, const ScreenPixels& actual) {

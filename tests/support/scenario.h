@@ -85,6 +85,10 @@ class Scenario {
   std::string fatalMessage_;
 };
 
+// Whether STAKBLOK_UPDATE_GOLDEN=1 is in the environment: the tests then write their expected
+// screens and replay records instead of comparing with them.
+bool UpdatingGoldens();
+
 // Program time in microseconds, for scheduling; infinity is kForever.
 Micros MicrosFromSeconds(double seconds);
 
