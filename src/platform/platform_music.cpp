@@ -35,7 +35,6 @@ void Platform::ResetMusic() {
   NoteActivity();
   const double now = NowSeconds();
   backend_.Audio().Silence(now);
-  soundLog_.CutAt(now);
   noteQueue_.Clear();
   playerState_ = PlayerState{};
 }
@@ -46,9 +45,6 @@ void Platform::QueueNote(const Note& note) {
     Sleep(MicrosAtOrAfter(noteQueue_.NextEntryStart(NowSeconds())), false);
   }
   const Tone tone = noteQueue_.Append(note, NowSeconds());
-  if (keepSoundLog_) {
-    soundLog_.Add(tone);
-  }
   backend_.Audio().QueueTone(tone);
 }
 

@@ -11,6 +11,7 @@
 #include "game/rows.h"
 #include "platform/keys.h"
 #include "support/scenario.h"
+#include "support/screen_reading.h"
 #include "support/text_colours.h"
 
 namespace stakblok {
@@ -19,10 +20,6 @@ namespace {
 constexpr float kSoundOn = 2;
 constexpr float kSoundOff = 1;
 const Record kDefaultRecord{135090, 191, 18, "Korvash", 1854};
-
-std::string Blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
 
 // A game as the main menu starts it: the menu cursor left the text colour at 40.
 void PlayFromMenu(Program& program) {

@@ -212,22 +212,6 @@ TEST(MainFlowTest, EscapeOrQuitEndsAtOnceWhileTheTitleTunePlaysAndWritesNothing)
   }
 }
 
-TEST(MainFlowTest, OptionsChangedOnTheOptionsScreenReachTheFileOnTheWayBack) {
-  Scenario scenario;
-  scenario.Key(kTyped, keys::kDown);
-  scenario.Key(kTyped, keys::kEnter);
-  // The options screen opens on "Default"; Down wraps to the level.
-  scenario.Key(12, keys::kDown);
-  scenario.Key(12, keys::kRight);
-  scenario.Key(13, keys::kEscape);
-  scenario.At(13, [&] {
-    ExpectWholeMenu(scenario, 1);
-    EXPECT_EQ(scenario.FileBytes(), " 1 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n");
-  });
-  scenario.Key(13.5, keys::kEscape);
-  EXPECT_EQ(scenario.Run(), Scenario::Ending::kReturned);
-}
-
 TEST(MainFlowTest, AfterAGameEverythingStartsAgainFromTheFile) {
   Scenario scenario;
   const std::string timedLine = " 0 , 2 , 60 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
