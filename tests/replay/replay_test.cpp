@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@
 #include "app/run_program.h"
 #include "shell/main_flow.h"
 #include "support/scenario.h"
-#include "support/temporary_folder.h"
+#include "support/test_files.h"
 
 namespace stakblok {
 namespace {
@@ -42,11 +41,6 @@ std::vector<std::string> CaseNames() {
 
 fs::path CaseFile(const std::string& name, const char* extension) {
   return fs::path(STAKBLOK_TEST_DATA) / (name + extension);
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // FNV-1a, 64 bits, as 16 hexadecimal digits.
@@ -86,7 +80,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string FileLine(const fs::path& file) {
-  return "file " + (fs::exists(file) ? ShowBytes(ReadText(file)) : "none\n");
+  return "file " + (fs::exists(file) ? ShowBytes(ReadBytes(file)) : "none\n");
 }
 
 std::string Moment(const std::string& label, HeadlessMachine& machine, const fs::path& file) {
@@ -153,15 +147,15 @@ TEST_P(ReplayTest, PlaysAsExpected) {
   const std::string record = Replay(GetParam());
   const fs::path expected = CaseFile(GetParam(), ".expected");
   if (UpdatingGoldens()) {
-    std::ofstream(expected, std::ios::binary) << record;
+    WriteBytes(expected, record);
     return;
   }
   ASSERT_TRUE(fs::exists(expected))
       << "no " << expected << "; run the test with STAKBLOK_UPDATE_GOLDEN=1 to create it";
-  const std::string wanted = ReadText(expected);
+  const std::string wanted = ReadBytes(expected);
   if (record != wanted) {
     const fs::path actual = fs::temp_directory_path() / ("stakblok-" + GetParam() + ".actual");
-    std::ofstream(actual, std::ios::binary) << record;
+    WriteBytes(actual, record);
     ADD_FAILURE() << FirstDifference(wanted, record) << "; the whole record is in " << actual;
   }
 }

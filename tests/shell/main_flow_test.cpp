@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "support/scenario.h"
+#include "support/test_files.h"
 #include "support/text_colours.h"
 
 namespace stakblok {
@@ -15,7 +16,6 @@ namespace {
 // The menu has been typed out by then (86 characters, one per clock step).
 constexpr double kTyped = 5;
 
-const std::string kDefaultLine = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 const std::string kSoundOffLine = " 0 , 1 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 
 struct MenuLine {
