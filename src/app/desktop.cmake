@@ -1,6 +1,6 @@
 # The desktop game: the program in a window of its own, with sound.
 add_executable(stakblok ${CMAKE_CURRENT_LIST_DIR}/stakblok_main.cpp)
-target_link_libraries(stakblok PRIVATE stakblok_shell stakblok_sdl)
+target_link_libraries(stakblok PRIVATE stakblok_run stakblok_shell stakblok_sdl)
 # On Windows: a program without a console, whose entry point SDL2main provides.
 if(WIN32)
   find_package(SDL2 REQUIRED)
