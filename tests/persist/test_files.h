@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "persist/replace_file.h"
+#include "platform/posix/replace_content.h"
 
 namespace stakblok {
 
