@@ -154,7 +154,7 @@ std::vector<DamagedCase> DamagedCases() {
        " 1E+30 , 0 , NAN , 10 ,-INF , 1E+30 , NAN ,Korvash, INF , 0 \r\n"},
       {"a quoted name with a comma and a line break",
        Holding(" 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,\"Ek,\r\nBo\", 1854 , 3 \r\n"), "",
-       " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Ek\nBo, 1854 , 3 \r\n"},
+       " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,\"Ek,Bo\", 1854 , 3 \r\n"},
       {"a name that starts with a quote after a line feed",
        Holding(" 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,\n\"Bo, 1854 , 3 \r\n"), "",
        " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Bo, 1854 , 3 \r\n"},
