@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/program.h"
 #include "platform/file_store.h"
-#include "shell/program.h"
 
 namespace stakblok {
 
