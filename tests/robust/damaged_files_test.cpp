@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -91,8 +90,6 @@ struct DamagedCase {
   // The file read and written is `elsewhere`, reached through a link that stays or a second
   // name.
   bool throughLink = false;
-  // Root alone can make the case (files of another user).
-  bool needsRoot = false;
 };
 
 std::function<void(const fs::path&, const fs::path&)> Holding(std::string bytes) {
@@ -184,15 +181,6 @@ std::vector<DamagedCase> DamagedCases() {
       {"a link to a pseudo-terminal",
        [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/ptmx", file); },
        kAccessDenied, ""},
-      {"another user's link to a root-only file, in a folder everyone may write to",
-       [](const fs::path& file, const fs::path& elsewhere) {
-         WriteBytes(elsewhere, " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,secret, 300 , 2 ");
-         fs::permissions(elsewhere, fs::perms(0600));
-         fs::create_symlink(elsewhere, file);
-         ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
-         fs::permissions(file.parent_path(), fs::perms(01777));
-       },
-       kAccessDenied, "", false, false, true},
       {"a writable file in a read-only folder",
        [](const fs::path& file, const fs::path&) {
          WriteBytes(file, " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo, 3 , 2 ");
@@ -225,6 +213,28 @@ std::string SizeAndHead(const fs::path& path) {
   return std::to_string(fs::file_size(path)) + " bytes: " + head;
 }
 
+// Cases only root can make: files of another user.
+std::vector<DamagedCase> RootOnlyCases() {
+  return {
+      {"another user's link to a root-only file, in a folder everyone may write to",
+       [](const fs::path& file, const fs::path& elsewhere) {
+         WriteBytes(elsewhere, " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,secret, 300 , 2 ");
+         fs::permissions(elsewhere, fs::perms(0600));
+         fs::create_symlink(elsewhere, file);
+         ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
+         fs::permissions(file.parent_path(), fs::perms(01777));
+       },
+       kAccessDenied, ""},
+      {"another user's file in a folder everyone may write to",
+       [](const fs::path& file, const fs::path&) {
+         WriteBytes(file, kDefaultLine);
+         GiveToUnprivileged(file);
+         fs::permissions(file.parent_path(), fs::perms(0777));
+       },
+       kAccessDenied, ""},
+  };
+}
+
 // The folder's entries and their content, links as links, to tell what a start changed.
 std::string Snapshot(const fs::path& folder) {
   std::string snapshot;
@@ -240,44 +250,54 @@ std::string Snapshot(const fs::path& folder) {
   return snapshot;
 }
 
+// Puts the case's damage in place and starts the program on it.
+void CheckStart(const DamagedCase& c) {
+  SCOPED_TRACE(c.what);
+  TestFolder folder;
+  TestFolder otherFolder;
+  const fs::path elsewhere = otherFolder.Path() / "elsewhere.dat";
+  c.make(folder.DataFile(), elsewhere);
+  const std::string before = Snapshot(folder.Path());
+  const std::string elsewhereBefore = Snapshot(otherFolder.Path());
+  ResetPeakResident();
+  const long resident = PeakResidentKilobytes();
+  const Start start =
+      c.unprivileged ? StartUnprivileged(folder.DataFile()) : StartProgram(folder.DataFile());
+  EXPECT_LT(PeakResidentKilobytes() - resident, kMostGrowthKilobytes);
+  if (!c.throughLink) {
+    EXPECT_EQ(Snapshot(otherFolder.Path()), elsewhereBefore) << "written through a link";
+  }
+  if (!c.fatal.empty()) {
+    EXPECT_EQ(start.ending, Scenario::Ending::kFatal);
+    EXPECT_EQ(start.fatal, c.fatal);
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+    return;
+  }
+  ASSERT_EQ(start.ending, Scenario::Ending::kReturned) << start.fatal;
+  EXPECT_TRUE(start.screensShown);
+  EXPECT_EQ(fs::is_symlink(folder.DataFile()), before.find(":link to ") != std::string::npos)
+      << "the link was replaced";
+  const std::string written = ReadBytes(c.throughLink ? elsewhere : folder.DataFile());
+  EXPECT_EQ(ReadBytes(folder.DataFile()), written);
+  if (!c.written.empty()) {
+    EXPECT_EQ(written, c.written);
+  }
+  EXPECT_EQ(StartProgram(folder.DataFile()).ending, Scenario::Ending::kReturned);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), written) << "the next start read another line";
+}
+
 TEST(DamagedFilesTest, EachStartEndsAsDescribedOrWithAClearFatalMessage) {
   for (const DamagedCase& c : DamagedCases()) {
-    SCOPED_TRACE(c.what);
-    if (c.needsRoot && ::geteuid() != 0) {
-      std::cout << "not run without root: " << c.what << "\n";
-      continue;
-    }
-    TestFolder folder;
-    TestFolder otherFolder;
-    const fs::path elsewhere = otherFolder.Path() / "elsewhere.dat";
-    c.make(folder.DataFile(), elsewhere);
-    const std::string before = Snapshot(folder.Path());
-    const std::string elsewhereBefore = Snapshot(otherFolder.Path());
-    ResetPeakResident();
-    const long resident = PeakResidentKilobytes();
-    const Start start =
-        c.unprivileged ? StartUnprivileged(folder.DataFile()) : StartProgram(folder.DataFile());
-    EXPECT_LT(PeakResidentKilobytes() - resident, kMostGrowthKilobytes);
-    if (!c.throughLink) {
-      EXPECT_EQ(Snapshot(otherFolder.Path()), elsewhereBefore) << "written through a link";
-    }
-    if (!c.fatal.empty()) {
-      EXPECT_EQ(start.ending, Scenario::Ending::kFatal);
-      EXPECT_EQ(start.fatal, c.fatal);
-      EXPECT_EQ(Snapshot(folder.Path()), before);
-      continue;
-    }
-    ASSERT_EQ(start.ending, Scenario::Ending::kReturned) << start.fatal;
-    EXPECT_TRUE(start.screensShown);
-    EXPECT_EQ(fs::is_symlink(folder.DataFile()), before.find(":link to ") != std::string::npos)
-        << "the link was replaced";
-    const std::string written = ReadBytes(c.throughLink ? elsewhere : folder.DataFile());
-    EXPECT_EQ(ReadBytes(folder.DataFile()), written);
-    if (!c.written.empty()) {
-      EXPECT_EQ(written, c.written);
-    }
-    EXPECT_EQ(StartProgram(folder.DataFile()).ending, Scenario::Ending::kReturned);
-    EXPECT_EQ(ReadBytes(folder.DataFile()), written) << "the next start read another line";
+    CheckStart(c);
+  }
+}
+
+TEST(DamagedFilesTest, WhatAnotherUserPutInASharedFolderIsRefused) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "making files of another user needs root";
+  }
+  for (const DamagedCase& c : RootOnlyCases()) {
+    CheckStart(c);
   }
 }
 
