@@ -15,8 +15,9 @@ namespace stakblok {
 
 namespace {
 
-// Another copy may replace the file between the look and the lock, a few times at most.
-constexpr int kOpenAttempts = 100;
+// Another copy may replace the file between the look and the lock: each new try follows a save
+// that another copy finished, so the tries end when the other copies stop saving.
+constexpr int kOpenAttempts = 100'000;
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0666;  // less what the umask takes away
 constexpr std::string_view kFreshEnd = ".tmp";

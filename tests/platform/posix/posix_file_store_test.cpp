@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -358,7 +359,10 @@ TEST(PosixFileStoreTest, ConcurrentRewritesSeeEachOthersResults) {
           const int own = save * kCopies + copy;
           return std::to_string(std::max(own, stored.empty() ? 0 : std::stoi(stored)));
         };
-        bad += store.RewriteFile(folder.DataFile(), kLimit, keepHigher).has_value() ? 1 : 0;
+        if (const FileOutcome error = store.RewriteFile(folder.DataFile(), kLimit, keepHigher)) {
+          std::cerr << error->detail << "\n";
+          ++bad;
+        }
       }
       ::_exit(bad == 0 ? 0 : 1);
     }
