@@ -82,6 +82,9 @@ QUIT_CASES = (
     QuitCase("at the name prompt", "SIGINT", ("Return", "Bo"), wait=0.5, holder=b"Bo"),
 )
 QUIT_WITHIN = 0.5  # seconds from the request to the end of the program
+# Wine waits up to 2 s for a window manager to confirm that a hidden window is withdrawn, and
+# the tests' X server has none: through a launcher (Wine) the game may take that much longer.
+WINE_WITHDRAW_WAIT = 2.0
 STORM_ACTIONS = 150
 MOMENT_TIMEOUT = 40  # seconds for the window to show a moment
 SETTLE_CAPTURES = 2  # successive captures that must show it
@@ -195,8 +198,8 @@ def request_quit(session, game, request):
     return time.monotonic() - start
 
 
-def check_quick_end(what, seconds):
-    if seconds > QUIT_WITHIN:
+def check_quick_end(what, seconds, within):
+    if seconds > within:
         raise TestFailure(f"{what}: the game took {seconds:.2f} s to end")
 
 
@@ -204,12 +207,12 @@ def record_fields(folder):
     return [field.strip() for field in read_bytes(os.path.join(folder, "stakblok.dat")).split(b",")]
 
 
-def quit_during_end_of_game(session, game_path, case, folder):
+def quit_during_end_of_game(session, command, case, folder, within):
     """A game that beats a record of 0 (the pieces dropped to the floor), ended with Escape,
     then the request at the case's moment: the record must be in the file."""
     with open(os.path.join(folder, "stakblok.dat"), "wb") as data:
         data.write(LOW_RECORD_LINE)
-    game = DesktopRun(session, game_path, folder)
+    game = DesktopRun(session, command, folder)
     session.press("Return")  # read once the menu is typed
     time.sleep(6)
     session.press(*["Down"] * 40)
@@ -224,7 +227,7 @@ def quit_during_end_of_game(session, game_path, case, folder):
     time.sleep(case.wait)
     seconds = request_quit(session, game, case.request)
     what = f"{case.request} {case.name}"
-    check_quick_end(what, seconds)
+    check_quick_end(what, seconds, within)
     fields = record_fields(folder)
     if int(fields[4]) < 10 or fields[7] != case.holder:
         raise TestFailure(f"{what}: the file holds {read_bytes(os.path.join(folder, 'stakblok.dat'))!r}")
@@ -232,24 +235,24 @@ def quit_during_end_of_game(session, game_path, case, folder):
           f"for {case.holder.decode()}")
 
 
-def quit_on_options_screen(session, game_path, folder):
-    game = DesktopRun(session, game_path, folder)
+def quit_on_options_screen(session, command, folder, within):
+    game = DesktopRun(session, command, folder)
     session.press("Down", "Return")
     time.sleep(11)  # the menu and then the options screen typed out
     session.press("Up", "Right")  # the style, from 3 to 4
     time.sleep(0.5)
     seconds = request_quit(session, game, "close")
-    check_quick_end("close on the options screen", seconds)
+    check_quick_end("close on the options screen", seconds, within)
     style = record_fields(folder)[9]
     if style != b"4":
         raise TestFailure(f"close on the options screen: the file keeps style {style!r}")
     print(f"ok: close on the options screen ends in {seconds:.2f} s and keeps the new style")
 
 
-def resize_storm(session, game_path, menu, folder, output):
+def resize_storm(session, command, menu, folder, output):
     """The sequence that crashed the scaler, then random resizes and fullscreen toggles, 50 ms
     apart: the game must live through them and show its menu whole."""
-    game = DesktopRun(session, game_path, folder)
+    game = DesktopRun(session, command, folder)
     time.sleep(6)
     actions = [(1280, 3000), "F11", (640, 480), "F11"]
     pick = random.Random(5)
@@ -286,9 +289,10 @@ def run(arguments, folders, scratch):
     def fresh_folder():
         return tempfile.mkdtemp(dir=scratch)
 
+    command = arguments.launcher + [arguments.game]
     expected = expected_pictures(arguments.headless, headless_folder)
     with XSession(arguments.output) as session:
-        game = DesktopRun(session, arguments.launcher + [arguments.game], game_folder)
+        game = DesktopRun(session, command, game_folder)
         previous = None
         for moment, picture in zip(MOMENTS, expected):
             if moment.window:
@@ -308,10 +312,20 @@ def run(arguments, folders, scratch):
         raise TestFailure(f"stakblok.dat differs: game {files[1]!r}, headless {files[0]!r}")
     print("ok: both leave the same stakblok.dat")
     with XSession(arguments.output) as session:
-        resize_storm(session, arguments.game, expected[0], fresh_folder(), arguments.output)
-        for case in QUIT_CASES:
-            quit_during_end_of_game(session, arguments.game, case, fresh_folder())
-        quit_on_options_screen(session, arguments.game, fresh_folder())
+        resize_storm(session, command, expected[0], fresh_folder(), arguments.output)
+        within = QUIT_WITHIN + (WINE_WITHDRAW_WAIT if arguments.launcher else 0)
+        for case in quit_cases(arguments.launcher):
+            quit_during_end_of_game(session, command, case, fresh_folder(), within)
+        quit_on_options_screen(session, command, fresh_folder(), within)
+
+
+def quit_cases(launcher):
+    """The quit cases for the game as started: a Windows program (through Wine) gets no POSIX
+    signals, only the window's own requests."""
+    if not launcher:
+        return QUIT_CASES
+    print("skipped: the quit signals, which a Windows program does not get")
+    return [case for case in QUIT_CASES if not case.request.startswith("SIG")]
 
 
 def main():
