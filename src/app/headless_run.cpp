@@ -14,8 +14,9 @@ struct OutputFailed : std::runtime_error {
 };
 
 void WriteOrThrow(OutputKind kind, Platform& platform, const std::filesystem::path& file) {
-  if (!WriteOutput(kind, platform, file)) {
-    throw OutputFailed("cannot write " + file.string());
+  const std::string failure = WriteOutput(kind, platform, file);
+  if (!failure.empty()) {
+    throw OutputFailed("cannot write " + file.string() + ": " + failure);
   }
 }
 
@@ -69,6 +70,7 @@ int RunHeadless(const HeadlessOptions& options, const Routine& routine) {
   // Only a run that writes the sound log keeps it: a long run would grow it note by note.
   platform.KeepSoundLog(!options.soundLog.empty());
   Program program(platform);
+  program.dataFile = options.dataFile;
   if (options.script) {
     ScheduleScript(*options.script, backend, platform);
   }
