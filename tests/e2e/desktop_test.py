@@ -111,9 +111,9 @@ def expected_pictures(headless, folder):
 class DesktopRun:
     """The game on the X display, and what its window shows."""
 
-    def __init__(self, session, game, folder):
+    def __init__(self, session, game, folder, **start):
         self.session = session
-        self.process = session.start([game], folder, "stakblok")
+        self.process = session.start([game], folder, "stakblok", **start)
         self.window = session.find_window(self.process)
 
     def capture(self):
@@ -274,6 +274,52 @@ def resize_storm(session, game_path, folder):
         raise TestFailure("after the resize storm the game ended with a failure")
 
 
+def check_display_messages(game_path, folder):
+    """Without a display the game says which one it tried."""
+    plain = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for extra, message in (({}, "no display: DISPLAY is not set"),
+                           ({"DISPLAY": ":1999"}, "cannot open display :1999")):
+        result = subprocess.run([game_path], cwd=folder, env=dict(plain, **extra),
+                                capture_output=True, timeout=30)
+        if result.returncode != 1 or f"stakblok: {message}\n" not in result.stderr.decode():
+            raise TestFailure(f"with {extra or 'no DISPLAY'}: status {result.returncode}, "
+                              f"{result.stderr.decode()!r}")
+        print(f"ok: {message}")
+
+
+def run_without_sound_device(session, game_path, folder, stderr):
+    """The game on a sound device that does not exist, its standard error to `stderr`, ended
+    with Escape once its title tune has tried to sound."""
+    game = DesktopRun(session, game_path, folder, output=stderr,
+                      extra_environment={"SDL_AUDIODRIVER": "alsa",
+                                         "AUDIODEV": "stakblok-no-such-device"})
+    time.sleep(2)
+    session.press("Escape")
+    return game.wait_for_end()
+
+
+def check_sound_messages(session, game_path, folder):
+    """Without a sound device one line says the game plays silently, and nothing of ALSA's
+    own; with standard error a closed pipe that line fails, and the game goes on."""
+    log_path = os.path.join(folder, "errors.txt")
+    with open(log_path, "wb") as log:
+        status = run_without_sound_device(session, game_path, folder, log)
+    lines = read_bytes(log_path).decode().splitlines()
+    lines = [line for line in lines if line and "Sanitizer" not in line]
+    if status != 0 or len(lines) != 1 or "the game plays silently" not in lines[0]:
+        raise TestFailure(f"without a sound device: status {status}, standard error {lines!r}")
+    print(f"ok: without a sound device one line: {lines[0]}")
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        status = run_without_sound_device(session, game_path, folder, write_end)
+    finally:
+        os.close(write_end)
+    if status != 0:
+        raise TestFailure(f"with standard error a closed pipe the game ended with status {status}")
+    print("ok: with standard error a closed pipe the game runs and ends with status 0")
+
+
 def read_bytes(path):
     with open(path, "rb") as source:
         return source.read()
@@ -311,6 +357,8 @@ def run(arguments, folders, scratch):
         for case in QUIT_CASES:
             quit_during_end_of_game(session, arguments.game, case, fresh_folder())
         quit_on_options_screen(session, arguments.game, fresh_folder())
+        check_sound_messages(session, arguments.game, fresh_folder())
+    check_display_messages(arguments.game, fresh_folder())
 
 
 def main():

@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace stakblok {
 namespace {
@@ -22,10 +25,31 @@ Micros MicrosFromSeconds(double seconds) {
   return static_cast<Micros>(std::ceil(std::max(seconds, 0.0) * kMicrosPerSecond));
 }
 
+// ALSA's own error lines, eight of them on a machine without a sound card; the game says in
+// one line of its own that it plays silently.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Loads the ALSA library that SDL's driver will use (the same copy) and silences its error
+// lines; returns the handle to keep it loaded, or null where there is no ALSA.
+void* QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr)
+    return nullptr;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(ErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(IgnoreAlsaError);
+  return alsa;
+}
+
 }  // namespace
+
+SdlAudio::SdlAudio(const MonotonicClock& clock) : clock_(clock), alsa_(QuietAlsa()) {}
 
 SdlAudio::~SdlAudio() {
   Close();
+  if (alsa_ != nullptr)
+    dlclose(alsa_);
 }
 
 void SdlAudio::QueueTone(const Tone& tone) {
@@ -103,6 +127,8 @@ bool SdlAudio::Open(double firstNoteSeconds) {
   }
   if (device_ == 0) {
     unavailable_ = true;
+    std::fprintf(stderr, "stakblok: no sound device (%s): the game plays silently\n",
+                 SDL_GetError());
     return false;
   }
   double buffered = 2.0 * obtained.samples / SquareSynth::kSampleRate + 0.005;

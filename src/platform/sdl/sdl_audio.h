@@ -15,10 +15,11 @@ namespace stakblok {
 // audio thread, 48 kHz mono. The device is open only while something sounds: it opens for the
 // first note after a silence and closes about a second after the last note has ended, so a
 // silent program costs nothing (a paused device still wakes its thread a hundred times a
-// second). Without a sound device every note is dropped and the timing stays the same.
+// second). Without a sound device every note is dropped and the timing stays the same; one
+// line on standard error says so.
 class SdlAudio : public AudioSink {
  public:
-  explicit SdlAudio(const MonotonicClock& clock) : clock_(clock) {}
+  explicit SdlAudio(const MonotonicClock& clock);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -39,6 +40,7 @@ class SdlAudio : public AudioSink {
   void KeepOpenUntil(double lastSoundSeconds);
 
   const MonotonicClock& clock_;
+  void* alsa_;  // the ALSA library, kept loaded with its error lines silenced; null without
   SDL_AudioDeviceID device_ = 0;
   bool unavailable_ = false;  // opening failed once: stay silent
   Micros closeDue_ = 0;       // while open
