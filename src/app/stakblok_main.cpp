@@ -17,7 +17,7 @@ int RunGame() {
   try {
     RunMainFlow(program);
   } catch (const StopProgram&) {
-    // The window was closed.
+    // The window was closed, or a quit signal came: what the player had is saved.
   }
   return 0;
 }
