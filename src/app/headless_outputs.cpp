@@ -13,8 +13,8 @@ std::string DumpBytes(const Screen& screen) {
   return std::string(screen.Pixels().begin(), screen.Pixels().end());
 }
 
-std::string OutputBytes(OutputKind kind, Platform& platform) {
-  const Screen& screen = platform.GetScreen();
+std::string OutputBytes(OutputKind kind, HeadlessMachine& machine) {
+  const Screen& screen = machine.platform.GetScreen();
   switch (kind) {
     case OutputKind::kScreenshot:
       return ScreenshotBytes(screen.Pixels());
@@ -23,7 +23,7 @@ std::string OutputBytes(OutputKind kind, Platform& platform) {
     case OutputKind::kText:
       return ScreenText(screen);
     case OutputKind::kSoundLog:
-      return SoundLogText(platform.GetSoundLog().StartedBy(platform.NowSeconds()));
+      return SoundLogText(machine.soundLog.StartedBy(machine.platform.NowSeconds()));
   }
   return {};
 }
@@ -53,8 +53,9 @@ std::string SoundLogText(const std::vector<Tone>& tones) {
   return text;
 }
 
-std::string WriteOutput(OutputKind kind, Platform& platform, const std::filesystem::path& file) {
-  const std::string bytes = OutputBytes(kind, platform);
+std::string WriteOutput(OutputKind kind, HeadlessMachine& machine,
+                        const std::filesystem::path& file) {
+  const std::string bytes = OutputBytes(kind, machine);
   if (bytes.empty() && kind == OutputKind::kScreenshot) {
     return "the picture could not be made";
   }

@@ -30,7 +30,7 @@ void StartMainFlow(Program& program) {
   platform.OpenScreen();
   platform.RandomSeed(platform.ClockSeconds());
   LoadDataFile(program);
-  if (program.options.soundFx == 2) {
+  if (program.options.soundFx == Options::kSoundOn) {
     platform.PlayTune(kTitleTune);
   }
   program.menu.menuTypingDelay = kMenuTypingDelay;

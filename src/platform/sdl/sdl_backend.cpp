@@ -111,7 +111,7 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   while (!gaveKey) {
     Micros now = Now();
     if (audio_.CloseDue() <= now) {
-      audio_.CloseIfSilent();
+      audio_.CloseIfSilent(SecondsFromMicros(now));
     }
     if (deadline <= now) {
       return;

@@ -72,7 +72,9 @@ class SdlBackend : public Backend {
   MonotonicClock clock_;
   Micros startTimeOfDay_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  SdlAudio audio_{clock_};
+  SdlAudioDevice audioDevice_{clock_};
+  // The sample the device asks for now is the sound of the program's present moment.
+  SoundGate audio_{audioDevice_, 0.0};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
   TimingLog timingLog_;
