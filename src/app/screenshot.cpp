@@ -4,9 +4,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
 
+#include "app/output_file.h"
 #include "platform/palette.h"
 
 namespace stakblok {
@@ -37,9 +37,7 @@ std::array<png_byte, 3 * kPaletteSize> PaletteBytes() {
 
 }  // namespace
 
-// The picture is made and read in memory, and the file written and read through the standard
-// library, which takes every path the system does (wide ones on Windows).
-bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& file) {
+std::string ScreenshotBytes(const ScreenPixels& pixels) {
   PngImage png;
   png.image.width = Screen::kWidth;
   png.image.height = Screen::kHeight;
@@ -49,19 +47,23 @@ bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& fi
   png_alloc_size_t size = 0;
   if (png_image_write_to_memory(&png.image, nullptr, &size, 0, pixels.data(), Screen::kWidth,
                                 palette.data()) == 0) {
-    return false;
+    return {};
   }
   std::vector<char> bytes(size);
   if (png_image_write_to_memory(&png.image, bytes.data(), &size, 0, pixels.data(), Screen::kWidth,
                                 palette.data()) == 0) {
-    return false;
+    return {};
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(size));
-  out.close();
-  return !out.fail();
+  return std::string(bytes.data(), size);
 }
 
+bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& file) {
+  const std::string bytes = ScreenshotBytes(pixels);
+  return !bytes.empty() && WriteOutputFile(file, bytes).empty();
+}
+
+// The file is read through the standard library, which takes every path the system does (wide
+// ones on Windows), and the picture decoded in memory.
 std::optional<ScreenPixels> ReadScreenshot(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});

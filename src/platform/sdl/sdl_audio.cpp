@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <chrono>
+#include <cstdio>
+
+#include "platform/sdl/quiet_alsa.h"
 
 namespace stakblok {
 namespace {
@@ -9,6 +12,14 @@ namespace {
 constexpr auto kLongestAwait = std::chrono::milliseconds(20);
 
 }  // namespace
+
+SdlAudioDevice::SdlAudioDevice(const MonotonicClock& clock)
+    : clock_(clock), alsa_(LoadQuietAlsa()) {}
+
+SdlAudioDevice::~SdlAudioDevice() {
+  Close();
+  UnloadAlsa(alsa_);
+}
 
 void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
@@ -30,12 +41,16 @@ bool SdlAudioDevice::Open(SoundGate& gate) {
   wanted.samples = kPeriodSamples;
   wanted.callback = FillBuffer;
   wanted.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Said once: the gate stays silent after a failed opening.
+    std::fprintf(stderr, "stakblok: no sound device (%s): the game plays silently\n",
+                 SDL_GetError());
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
