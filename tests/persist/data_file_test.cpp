@@ -5,9 +5,9 @@
 #include <tuple>
 
 #include "persist/data_line.h"
-#include "persist/test_files.h"
 #include "platform/text_encoding.h"
 #include "support/scenario.h"
+#include "support/test_files.h"
 
 namespace stakblok {
 namespace {

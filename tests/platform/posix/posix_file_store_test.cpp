@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "persist/test_files.h"
+#include "support/test_files.h"
 
 namespace stakblok {
 namespace {
@@ -50,7 +50,7 @@ FileOutcome Read(const fs::path& path, std::string& bytes) {
 }
 
 TEST(PosixFileStoreTest, MissingFileIsCreatedEmptyByARead) {
-  TestFolder folder;
+  TemporaryFolder folder;
   std::string bytes = "stale";
   ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
   EXPECT_EQ(bytes, "");
@@ -58,7 +58,7 @@ TEST(PosixFileStoreTest, MissingFileIsCreatedEmptyByARead) {
 }
 
 TEST(PosixFileStoreTest, RewriteSeesTheStoredBytesAndReplacesThemKeepingTheMode) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent + "and more old bytes than the new line has");
   fs::permissions(folder.DataFile(), fs::perms(0600));
   PosixFileStore store(::write);
@@ -76,7 +76,7 @@ TEST(PosixFileStoreTest, RewriteSeesTheStoredBytesAndReplacesThemKeepingTheMode)
 }
 
 TEST(PosixFileStoreTest, ReadStopsAtTheLimit) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), "head");
   // A terabyte of nothing after the head: only the limit is read, at once.
   ASSERT_EQ(::truncate(folder.DataFile().c_str(), off_t{1} << 40), 0);
@@ -89,7 +89,7 @@ TEST(PosixFileStoreTest, ReadStopsAtTheLimit) {
 TEST(PosixFileStoreTest, FullDiskLeavesTheOldFileWholeAndSaysSo) {
   for (const std::size_t room : {std::size_t{0}, std::size_t{1}, kNewContent.size() - 1}) {
     SCOPED_TRACE(room);
-    TestFolder folder;
+    TemporaryFolder folder;
     WriteBytes(folder.DataFile(), kOldContent);
     const FileOutcome error = Replace(folder.DataFile(), kNewContent, FillingDisk(room));
     ASSERT_TRUE(error.has_value());
@@ -102,7 +102,7 @@ TEST(PosixFileStoreTest, FullDiskLeavesTheOldFileWholeAndSaysSo) {
 }
 
 TEST(PosixFileStoreTest, ContentEqualToTheFileWritesNothingEvenOnAFullDisk) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
   const ino_t before = StatusOf(folder.DataFile()).st_ino;
   EXPECT_EQ(Replace(folder.DataFile(), kOldContent, FillingDisk(0)), std::nullopt);
@@ -111,7 +111,7 @@ TEST(PosixFileStoreTest, ContentEqualToTheFileWritesNothingEvenOnAFullDisk) {
 }
 
 TEST(PosixFileStoreTest, FreshFilesLeftByCutShortSavesAreClearedByTheNextRead) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
   const fs::path target = folder.Path() / "target";
   WriteBytes(target, "untouched");
@@ -132,8 +132,8 @@ TEST(PosixFileStoreTest, FreshFilesLeftByCutShortSavesAreClearedByTheNextRead) {
 }
 
 TEST(PosixFileStoreTest, ALinkIsFollowedAndItsTargetReplacedInItsOwnFolder) {
-  TestFolder folder;
-  TestFolder elsewhere;
+  TemporaryFolder folder;
+  TemporaryFolder elsewhere;
   const fs::path target = elsewhere.Path() / "kept.dat";
   WriteBytes(target, kOldContent);
   fs::create_symlink(fs::relative(target, folder.Path()), folder.DataFile());
@@ -148,8 +148,8 @@ TEST(PosixFileStoreTest, ALinkIsFollowedAndItsTargetReplacedInItsOwnFolder) {
 }
 
 TEST(PosixFileStoreTest, ALinkToNowhereCreatesItsTarget) {
-  TestFolder folder;
-  TestFolder elsewhere;
+  TemporaryFolder folder;
+  TemporaryFolder elsewhere;
   const fs::path target = elsewhere.Path() / "new.dat";
   fs::create_symlink(target, folder.DataFile());
   std::string bytes;
@@ -160,7 +160,7 @@ TEST(PosixFileStoreTest, ALinkToNowhereCreatesItsTarget) {
 }
 
 TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlace) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent + "longer than the new content");
   const fs::path other = folder.Path() / "other-name.dat";
   fs::create_hard_link(folder.DataFile(), other);
@@ -179,7 +179,7 @@ TEST(PosixFileStoreTest, TheFreshFileMayBeReadAndWrittenAndNoMoreLessTheUmask) {
   for (const Case& c : {Case{04755, 022, 0644}, Case{0666, 022, 0644}, Case{0666, 0, 0666},
                         Case{01640, 0, 0640}, Case{0600, 077, 0600}}) {
     SCOPED_TRACE(c.old);
-    TestFolder folder;
+    TemporaryFolder folder;
     WriteBytes(folder.DataFile(), kOldContent);
     ASSERT_EQ(::chmod(folder.DataFile().c_str(), c.old), 0);
     const mode_t saved = ::umask(c.umask);
@@ -194,7 +194,7 @@ TEST(PosixFileStoreTest, TheFreshFileKeepsTheOwnerAndGroup) {
   if (!RunningAsRoot()) {
     GTEST_SKIP() << "only root can save a file that belongs to someone else";
   }
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
   GiveToUnprivileged(folder.DataFile());
   const struct stat before = StatusOf(folder.DataFile());
@@ -209,7 +209,7 @@ TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused)
   if (!RunningAsRoot()) {
     GTEST_SKIP() << "making files of another user needs root";
   }
-  TestFolder secrets;
+  TemporaryFolder secrets;
   const fs::path secret = secrets.Path() / "secret";
   WriteBytes(secret, "root only");
   fs::permissions(secret, fs::perms(0600));
@@ -224,7 +224,7 @@ TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused)
                         {"another's file, folder of its own", false, fs::perms(0755), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TestFolder folder;
+    TemporaryFolder folder;
     if (c.link) {
       fs::create_symlink(secret, folder.DataFile());
       ASSERT_EQ(::lchown(folder.DataFile().c_str(), 65534, 65534), 0);
@@ -249,7 +249,7 @@ TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused)
 }
 
 TEST(PosixFileStoreTest, ANamedPipeIsRefusedWithoutOpeningIt) {
-  TestFolder folder;
+  TemporaryFolder folder;
   ASSERT_EQ(::mkfifo(folder.DataFile().c_str(), 0644), 0);
   // A writer waits in its open until someone opens the pipe for reading.
   const pid_t writer = ::fork();
@@ -276,7 +276,7 @@ TEST(PosixFileStoreTest, ANamedPipeIsRefusedWithoutOpeningIt) {
 TEST(PosixFileStoreTest, DevicesAndFoldersAreRefused) {
   for (const fs::path device : {"/dev/ptmx", "/dev/zero", "/dev/null"}) {
     SCOPED_TRACE(device);
-    TestFolder folder;
+    TemporaryFolder folder;
     fs::create_symlink(device, folder.DataFile());
     std::string bytes;
     const FileOutcome error = Read(folder.DataFile(), bytes);
@@ -284,14 +284,14 @@ TEST(PosixFileStoreTest, DevicesAndFoldersAreRefused) {
     EXPECT_EQ(error->fault, FileFault::kAccessDenied);
     EXPECT_NE(error->detail.find("a device, not a plain file"), std::string::npos);
   }
-  TestFolder folder;
+  TemporaryFolder folder;
   fs::create_directory(folder.DataFile());
   EXPECT_TRUE(Replace(folder.DataFile(), kNewContent).has_value());
 }
 
 // The folder and the file belong to the unprivileged user; `folderMode` and `fileMode` decide
 // what it may do. The outcome of the save as the user sees it: "saved", or the kind of error.
-std::optional<std::string> ReplaceAsUnprivileged(const TestFolder& folder, fs::perms folderMode,
+std::optional<std::string> ReplaceAsUnprivileged(const TemporaryFolder& folder, fs::perms folderMode,
                                                  fs::perms fileMode) {
   WriteBytes(folder.DataFile(), kOldContent);
   GiveToUnprivileged(folder.Path());
@@ -307,7 +307,7 @@ std::optional<std::string> ReplaceAsUnprivileged(const TestFolder& folder, fs::p
 
 TEST(PosixFileStoreTest, AReadOnlyFileIsRefused) {
   for (const fs::perms folderMode : {fs::perms(0755), fs::perms(0555)}) {
-    TestFolder folder;
+    TemporaryFolder folder;
     const auto result = ReplaceAsUnprivileged(folder, folderMode, fs::perms(0444));
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->starts_with(std::to_string(static_cast<int>(FileFault::kAccessDenied))))
@@ -318,7 +318,7 @@ TEST(PosixFileStoreTest, AReadOnlyFileIsRefused) {
 }
 
 TEST(PosixFileStoreTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
-  TestFolder folder;
+  TemporaryFolder folder;
   const auto result = ReplaceAsUnprivileged(folder, fs::perms(0555), fs::perms(0644));
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, "saved");
@@ -327,7 +327,7 @@ TEST(PosixFileStoreTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
 }
 
 TEST(PosixFileStoreTest, ARemovedWorkingFolderIsNamedAsSuch) {
-  TestFolder folder;
+  TemporaryFolder folder;
   const fs::path working = fs::current_path();
   const fs::path gone = folder.Path() / "gone";
   fs::create_directory(gone);
@@ -345,7 +345,7 @@ TEST(PosixFileStoreTest, ARemovedWorkingFolderIsNamedAsSuch) {
 TEST(PosixFileStoreTest, ConcurrentRewritesSeeEachOthersResults) {
   constexpr int kCopies = 4;
   constexpr int kSaves = 150;
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), "0");
   std::vector<pid_t> copies;
   for (int copy = 0; copy < kCopies; ++copy) {
