@@ -291,8 +291,8 @@ TEST(PosixFileStoreTest, DevicesAndFoldersAreRefused) {
 
 // The folder and the file belong to the unprivileged user; `folderMode` and `fileMode` decide
 // what it may do. The outcome of the save as the user sees it: "saved", or the kind of error.
-std::optional<std::string> ReplaceAsUnprivileged(const TemporaryFolder& folder, fs::perms folderMode,
-                                                 fs::perms fileMode) {
+std::optional<std::string> ReplaceAsUnprivileged(const TemporaryFolder& folder,
+                                                 fs::perms folderMode, fs::perms fileMode) {
   WriteBytes(folder.DataFile(), kOldContent);
   GiveToUnprivileged(folder.Path());
   GiveToUnprivileged(folder.DataFile());
