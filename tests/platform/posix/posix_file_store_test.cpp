@@ -205,7 +205,7 @@ TEST(PosixFileStoreTest, TheFreshFileKeepsTheOwnerAndGroup) {
   EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
-TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused) {
+TEST(PosixFileStoreTest, WhatAnotherUserMayHavePutInTheFolderIsRefused) {
   if (!RunningAsRoot()) {
     GTEST_SKIP() << "making files of another user needs root";
   }
@@ -217,11 +217,20 @@ TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused)
     const char* what;
     bool link;
     fs::perms folderMode;
+    bool folderOfTheUser;
+    const char* sudoUid;
     bool refused;
   };
-  const Case cases[] = {{"another's link, shared folder", true, fs::perms(01777), true},
-                        {"another's file, shared folder", false, fs::perms(0777), true},
-                        {"another's file, folder of its own", false, fs::perms(0755), false}};
+  const Case cases[] = {
+      {"another's link, folder everyone may write to", true, fs::perms(01777), false, "", true},
+      {"another's file, folder everyone may write to", false, fs::perms(0777), false, "", true},
+      {"another's file, folder its group may write to", false, fs::perms(0775), false, "", true},
+      {"another's link, in that user's folder", true, fs::perms(0755), true, "", true},
+      {"another's link, in that user's folder, another user ran sudo", true, fs::perms(0755), true,
+       "1000", true},
+      {"another's file, folder no one else may write to", false, fs::perms(0755), false, "", false},
+      {"the file of the user who ran sudo, in that user's folder", false, fs::perms(0755), true,
+       "65534", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TemporaryFolder folder;
@@ -232,10 +241,15 @@ TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused)
       WriteBytes(folder.DataFile(), kOldContent);
       GiveToUnprivileged(folder.DataFile());
     }
+    if (c.folderOfTheUser) {
+      GiveToUnprivileged(folder.Path());
+    }
     fs::permissions(folder.Path(), c.folderMode);
+    ::setenv("SUDO_UID", c.sudoUid, 1);
     std::string bytes;
     const FileOutcome readError = Read(folder.DataFile(), bytes);
     const FileOutcome saveError = Replace(folder.DataFile(), kNewContent);
+    ::unsetenv("SUDO_UID");
     ASSERT_EQ(readError.has_value(), c.refused);
     ASSERT_EQ(saveError.has_value(), c.refused);
     if (c.refused) {
