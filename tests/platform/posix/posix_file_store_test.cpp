@@ -159,12 +159,14 @@ TEST(PosixFileStoreTest, ALinkToNowhereCreatesItsTarget) {
   EXPECT_EQ(ReadBytes(target), kNewContent);
 }
 
-TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlace) {
+TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlaceAndNeverExecutable) {
   TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent + "longer than the new content");
   const fs::path other = folder.Path() / "other-name.dat";
   fs::create_hard_link(folder.DataFile(), other);
+  ASSERT_EQ(::chmod(other.c_str(), 04764), 0);
   ASSERT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
+  EXPECT_EQ(ModeOf(folder.DataFile()), 0664) << "still set-id or executable";
   EXPECT_EQ(ReadBytes(other), kNewContent);
   EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"stakblok.dat", "other-name.dat"}));
