@@ -61,8 +61,9 @@ TEST_F(HeadlessBinaryTest, AnOutputThatCannotBeWrittenLeavesTheFileThatWasThere)
     std::ofstream(File("out")) << "the player's own";
     EXPECT_EQ(Run(option + " out", smallFiles), 1) << option;
     EXPECT_EQ(Read("out"), "the player's own") << option;
-    EXPECT_NE(Read("errors.txt").find("cannot write out: File too large"), std::string::npos)
-        << Read("errors.txt");
+    const std::string errors = Read("errors.txt");
+    EXPECT_NE(errors.find("cannot write out: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(": File too large"), std::string::npos) << errors;
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
       ++files;

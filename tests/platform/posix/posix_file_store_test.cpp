@@ -101,6 +101,16 @@ TEST(PosixFileStoreTest, FullDiskLeavesTheOldFileWholeAndSaysSo) {
   }
 }
 
+TEST(PosixFileStoreTest, AFailedRewriteOfAMissingFileLeavesNothing) {
+  TemporaryFolder folder;
+  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
+  EXPECT_EQ(folder.Names(), std::set<std::string>{});
+  // The file another copy created meanwhile is not this save's to remove.
+  WriteBytes(folder.DataFile(), "");
+  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
 TEST(PosixFileStoreTest, ContentEqualToTheFileWritesNothingEvenOnAFullDisk) {
   TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
