@@ -23,26 +23,13 @@ std::string WriteInPlace(const std::filesystem::path& path, std::string_view byt
 
 std::string WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code error;
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, error)) {
-    target = std::filesystem::canonical(path, error);
-    if (error) {
-      return error.message();
-    }
-  }
-  const std::filesystem::file_status status = std::filesystem::status(target, error);
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return WriteInPlace(target, bytes);
+    return WriteInPlace(path, bytes);
   }
-  // The file's old bytes are not needed: none is read.
   const FileOutcome failure = SystemFileStore().RewriteFile(
-      target, 0, [bytes](const std::string&) { return std::string(bytes); });
-  if (!failure) {
-    return "";
-  }
-  // The detail is "what path: reason"; the caller names the output itself.
-  const std::size_t reason = failure->detail.rfind(": ");
-  return reason == std::string::npos ? failure->detail : failure->detail.substr(reason + 2);
+      path, bytes.size(), [bytes](const std::string&) { return std::string(bytes); });
+  return failure ? failure->detail : "";
 }
 
 }  // namespace stakblok

@@ -23,9 +23,12 @@ using FileOutcome = std::optional<FileError>;
 // Gives the new content of a file from the bytes it holds now.
 using FileRewrite = std::function<std::string(const std::string& stored)>;
 
-// The file operations the program needs for its one small file. A name that is a link is
-// followed, and the file it leads to is the one read and written; anything but a plain file is
-// refused.
+// The file operations the program needs for its one small file (and the headless runner for
+// its outputs). A name that is a link is followed, and the file it leads to is the one read and
+// written; anything but a plain file is refused (kAccessDenied), before it is opened. Each
+// system has one implementation in a folder of its own beside this file (platform/posix/ for
+// POSIX systems and the browser), given by SystemFileStore; nothing above the platform makes a
+// call of the system on files.
 class FileStore {
  public:
   virtual ~FileStore() = default;
@@ -38,9 +41,9 @@ class FileStore {
   // Under a lock that other copies of the program respect, from the read to the write: reads at
   // most the first `limit` bytes of the file at `path` (none when it is missing), hands them to
   // `rewrite` and replaces the file's content with what it returns. Content equal to the file's
-  // writes nothing. A failure leaves the old content whole, except where the file has to be
-  // rewritten in place (a file with several names, or in a folder that cannot take a fresh file)
-  // and the machine stops part-way.
+  // writes nothing. A failure leaves the old content whole (and no file where there was none),
+  // except where the file has to be rewritten in place (a file with several names, or in a
+  // folder that cannot take a fresh file) and the machine stops part-way.
   virtual FileOutcome RewriteFile(const std::filesystem::path& path, std::size_t limit,
                                   const FileRewrite& rewrite) = 0;
 };

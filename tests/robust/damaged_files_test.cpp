@@ -212,16 +212,27 @@ std::string SizeAndHead(const fs::path& path) {
   return std::to_string(fs::file_size(path)) + " bytes: " + head;
 }
 
+// Puts at `file` a link that belongs to the unprivileged user, to a root-only settings file.
+void PlantLinkToASecret(const fs::path& file, const fs::path& secret) {
+  WriteBytes(secret, " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,secret, 300 , 2 ");
+  fs::permissions(secret, fs::perms(0600));
+  fs::create_symlink(secret, file);
+  ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
+}
+
 // Cases only root can make: files of another user.
 std::vector<DamagedCase> RootOnlyCases() {
   return {
       {"another user's link to a root-only file, in a folder everyone may write to",
        [](const fs::path& file, const fs::path& elsewhere) {
-         WriteBytes(elsewhere, " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,secret, 300 , 2 ");
-         fs::permissions(elsewhere, fs::perms(0600));
-         fs::create_symlink(elsewhere, file);
-         ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
+         PlantLinkToASecret(file, elsewhere);
          fs::permissions(file.parent_path(), fs::perms(01777));
+       },
+       kAccessDenied, ""},
+      {"another user's link to a root-only file, in a folder of that user",
+       [](const fs::path& file, const fs::path& elsewhere) {
+         PlantLinkToASecret(file, elsewhere);
+         GiveToUnprivileged(file.parent_path());
        },
        kAccessDenied, ""},
       {"another user's file in a folder everyone may write to",
@@ -260,8 +271,10 @@ void CheckStart(const DamagedCase& c) {
   const std::string elsewhereBefore = Snapshot(otherFolder.Path());
   ResetPeakResident();
   const long resident = PeakResidentKilobytes();
-  const Start start =
-      c.unprivileged ? StartUnprivileged(folder.DataFile()) : StartProgram(folder.DataFile());
+  const auto startAsTheCaseSays = [&c, &folder] {
+    return c.unprivileged ? StartUnprivileged(folder.DataFile()) : StartProgram(folder.DataFile());
+  };
+  const Start start = startAsTheCaseSays();
   EXPECT_LT(PeakResidentKilobytes() - resident, kMostGrowthKilobytes);
   if (!c.throughLink) {
     EXPECT_EQ(Snapshot(otherFolder.Path()), elsewhereBefore) << "written through a link";
@@ -281,7 +294,7 @@ void CheckStart(const DamagedCase& c) {
   if (!c.written.empty()) {
     EXPECT_EQ(written, c.written);
   }
-  EXPECT_EQ(StartProgram(folder.DataFile()).ending, Scenario::Ending::kReturned);
+  EXPECT_EQ(startAsTheCaseSays().ending, Scenario::Ending::kReturned);
   EXPECT_EQ(ReadBytes(folder.DataFile()), written) << "the next start read another line";
 }
 

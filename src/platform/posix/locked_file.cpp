@@ -22,12 +22,16 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLO
 constexpr mode_t kNewFileMode = 0666;  // less what the umask takes away
 constexpr std::string_view kFreshEnd = ".tmp";
 
-// Creates the missing file empty; one that another copy created first is left as it is.
-FileOutcome CreateEmpty(const std::filesystem::path& path) {
-  const FileDescriptor created(
+// Creates the missing file empty and sets `created` to its state; one that another copy
+// created first is left as it is.
+FileOutcome CreateEmpty(const std::filesystem::path& path, struct stat& created) {
+  const FileDescriptor file(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
-  if (!created.IsOpen() && errno != EEXIST) {
+  if (!file.IsOpen() && errno != EEXIST) {
     return SystemError(errno, "cannot create", path);
+  }
+  if (file.IsOpen()) {
+    ::fstat(file.Get(), &created);
   }
   return {};
 }
@@ -69,15 +73,16 @@ void ClearLeftovers(const std::filesystem::path& path) {
 }
 
 // One try: false in `settled` when the name led elsewhere by the time the lock was held.
+// `created` is the state of the file an earlier try created, if one did.
 FileOutcome TryOpenLocked(const std::filesystem::path& name, bool exclusive, LockedFile& locked,
-                          bool& settled) {
+                          struct stat& created, bool& settled) {
   settled = false;
   if (FileOutcome error = ResolveFile(name, locked.file)) {
     return error;
   }
   const std::filesystem::path& path = locked.file.path;
   if (!locked.file.exists) {
-    return CreateEmpty(path);
+    return CreateEmpty(path, created);
   }
   locked.descriptor.Reset(::open(path.c_str(), kOpenFlags));
   if (!locked.descriptor.IsOpen()) {
@@ -97,6 +102,7 @@ FileOutcome TryOpenLocked(const std::filesystem::path& name, bool exclusive, Loc
     return {};
   }
   ::fstat(locked.descriptor.Get(), &locked.file.status);
+  locked.created = SameFile(locked.file.status, created) && locked.file.status.st_size == 0;
   if (held) {
     ClearLeftovers(path);
   }
@@ -107,9 +113,10 @@ FileOutcome TryOpenLocked(const std::filesystem::path& name, bool exclusive, Loc
 }  // namespace
 
 FileOutcome OpenLocked(const std::filesystem::path& name, bool exclusive, LockedFile& locked) {
+  struct stat created {};
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     bool settled = false;
-    if (FileOutcome error = TryOpenLocked(name, exclusive, locked, settled)) {
+    if (FileOutcome error = TryOpenLocked(name, exclusive, locked, created, settled)) {
       return error;
     }
     if (settled) {

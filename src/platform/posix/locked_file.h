@@ -17,6 +17,7 @@ namespace stakblok {
 struct LockedFile {
   ResolvedFile file;
   FileDescriptor descriptor;
+  bool created = false;  // the file was missing, and this opening created it and found it empty
 };
 
 // Opens and locks the file `name` leads to. Once it holds the lock, it clears the fresh files

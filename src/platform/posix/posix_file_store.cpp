@@ -34,7 +34,12 @@ FileOutcome PosixFileStore::RewriteFile(const std::filesystem::path& path, std::
   if (whole && contents == stored) {
     return {};
   }
-  return ReplaceContent(locked.file, contents, write_);
+  FileOutcome error = ReplaceContent(locked.file, contents, write_);
+  if (error && locked.created) {
+    // Nothing was there before this save: a failed one leaves nothing either.
+    ::unlink(locked.file.path.c_str());
+  }
+  return error;
 }
 
 FileStore& SystemFileStore() {

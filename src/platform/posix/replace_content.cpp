@@ -129,6 +129,14 @@ FileOutcome TakeRoom(int fd, const ResolvedFile& file, std::size_t size) {
   return SystemError(error, "cannot make room in", file.path);
 }
 
+// A file rewritten in place keeps who may read and write it, but is never set-id, sticky or
+// executable afterwards, as far as this process may change it.
+void DropExtraPermissions(int fd, const struct stat& status) {
+  if ((status.st_mode & ~kReadWrite & 07777) != 0) {
+    (void)::fchmod(fd, status.st_mode & kReadWrite);
+  }
+}
+
 FileOutcome RewriteInPlace(const ResolvedFile& file, std::string_view contents,
                            const WriteCall& write) {
   FileDescriptor target(
@@ -140,6 +148,7 @@ FileOutcome RewriteInPlace(const ResolvedFile& file, std::string_view contents,
   if (!SameFile(opened, file.status)) {
     return SystemError(ESTALE, "cannot open", file.path);
   }
+  DropExtraPermissions(target.Get(), opened);
   if (FileOutcome error = TakeRoom(target.Get(), file, contents.size())) {
     return error;
   }

@@ -21,8 +21,8 @@ using WriteCall = std::function<ssize_t(int fd, const char* data, std::size_t si
 // writing, never more, and its owner and group where the system lets this process give them),
 // is flushed to the disk and renamed over the old file, so that the file is whole whatever
 // fails. A file with several names, or in a folder that cannot take a fresh file, is rewritten
-// in place instead: room for the new content is taken first, then it is written over the old
-// one and the rest cut off.
+// in place instead: it loses its set-id, sticky and execute permissions, room for the new
+// content is taken first, then it is written over the old one and the rest cut off.
 FileOutcome ReplaceContent(const ResolvedFile& file, std::string_view contents,
                            const WriteCall& write);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/posix/system_error.h"
@@ -14,8 +15,23 @@ namespace {
 
 constexpr int kMostLinks = 40;
 
+// Root started through sudo keeps the files of the user who ran it.
+bool Trusted(uid_t owner) {
+  if (owner == ::geteuid() || owner == 0) {
+    return true;
+  }
+  const char* sudoUser = ::geteuid() == 0 ? std::getenv("SUDO_UID") : nullptr;
+  return sudoUser != nullptr && std::to_string(owner) == sudoUser;
+}
+
+// Whether someone the program does not trust may put a name in the folder: it belongs to such
+// a user, or its group or everyone may write to it.
+bool OthersMayWrite(const struct stat& folder) {
+  return !Trusted(folder.st_uid) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 FileOutcome CheckOwner(const std::filesystem::path& path, const struct stat& status) {
-  if (status.st_uid == ::geteuid() || status.st_uid == 0) {
+  if (Trusted(status.st_uid)) {
     return {};
   }
   const std::filesystem::path folder = FolderOf(path);
@@ -23,13 +39,13 @@ FileOutcome CheckOwner(const std::filesystem::path& path, const struct stat& sta
   if (::stat(folder.c_str(), &folderStatus) != 0) {
     return SystemError(errno, "cannot look at the folder", folder);
   }
-  if ((folderStatus.st_mode & S_IWOTH) == 0) {
+  if (!OthersMayWrite(folderStatus)) {
     return {};
   }
   return FileError{FileFault::kAccessDenied,
                    "refused " + path.string() + ": it belongs to another user (" +
                        std::to_string(status.st_uid) + ") in " + folder.string() +
-                       ", a folder everyone may write to"};
+                       ", a folder others may write to"};
 }
 
 const char* KindOf(mode_t mode) {

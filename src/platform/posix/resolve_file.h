@@ -16,8 +16,10 @@ struct ResolvedFile {
 };
 
 // Follows the links from `name` without opening anything. Refuses what is not a plain file (a
-// folder, a device, a pipe), and a link or file that belongs to neither this user nor root in a
-// folder that others may write to (someone else could have put it there).
+// folder, a device, a pipe), and a link or file that belongs to neither this user nor root (nor,
+// for root started through sudo, the user who ran it) in a folder that another user may write
+// to: one that belongs to another user, or that its group or everyone may write to (someone
+// else could have put the name there).
 FileOutcome ResolveFile(const std::filesystem::path& name, ResolvedFile& file);
 
 // Whether two states are of the same file.

@@ -101,6 +101,16 @@ TEST(PosixFileStoreTest, FullDiskLeavesTheOldFileWholeAndSaysSo) {
   }
 }
 
+TEST(PosixFileStoreTest, AFailedRewriteOfAMissingFileLeavesNothing) {
+  TemporaryFolder folder;
+  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
+  EXPECT_EQ(folder.Names(), std::set<std::string>{});
+  // The file another copy created meanwhile is not this save's to remove.
+  WriteBytes(folder.DataFile(), "");
+  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
 TEST(PosixFileStoreTest, ContentEqualToTheFileWritesNothingEvenOnAFullDisk) {
   TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
@@ -159,12 +169,14 @@ TEST(PosixFileStoreTest, ALinkToNowhereCreatesItsTarget) {
   EXPECT_EQ(ReadBytes(target), kNewContent);
 }
 
-TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlace) {
+TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlaceAndNeverExecutable) {
   TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent + "longer than the new content");
   const fs::path other = folder.Path() / "other-name.dat";
   fs::create_hard_link(folder.DataFile(), other);
+  ASSERT_EQ(::chmod(other.c_str(), 04764), 0);
   ASSERT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
+  EXPECT_EQ(ModeOf(folder.DataFile()), 0664) << "still set-id or executable";
   EXPECT_EQ(ReadBytes(other), kNewContent);
   EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"stakblok.dat", "other-name.dat"}));
@@ -205,7 +217,7 @@ TEST(PosixFileStoreTest, TheFreshFileKeepsTheOwnerAndGroup) {
   EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
-TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused) {
+TEST(PosixFileStoreTest, WhatAnotherUserMayHavePutInTheFolderIsRefused) {
   if (!RunningAsRoot()) {
     GTEST_SKIP() << "making files of another user needs root";
   }
@@ -217,11 +229,20 @@ TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused)
     const char* what;
     bool link;
     fs::perms folderMode;
+    bool folderOfTheUser;
+    const char* sudoUid;
     bool refused;
   };
-  const Case cases[] = {{"another's link, shared folder", true, fs::perms(01777), true},
-                        {"another's file, shared folder", false, fs::perms(0777), true},
-                        {"another's file, folder of its own", false, fs::perms(0755), false}};
+  const Case cases[] = {
+      {"another's link, folder everyone may write to", true, fs::perms(01777), false, "", true},
+      {"another's file, folder everyone may write to", false, fs::perms(0777), false, "", true},
+      {"another's file, folder its group may write to", false, fs::perms(0775), false, "", true},
+      {"another's link, in that user's folder", true, fs::perms(0755), true, "", true},
+      {"another's link, in that user's folder, another user ran sudo", true, fs::perms(0755), true,
+       "1000", true},
+      {"another's file, folder no one else may write to", false, fs::perms(0755), false, "", false},
+      {"the file of the user who ran sudo, in that user's folder", false, fs::perms(0755), true,
+       "65534", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TemporaryFolder folder;
@@ -232,10 +253,15 @@ TEST(PosixFileStoreTest, WhatAnotherUserPutInAFolderEveryoneMayWriteToIsRefused)
       WriteBytes(folder.DataFile(), kOldContent);
       GiveToUnprivileged(folder.DataFile());
     }
+    if (c.folderOfTheUser) {
+      GiveToUnprivileged(folder.Path());
+    }
     fs::permissions(folder.Path(), c.folderMode);
+    ::setenv("SUDO_UID", c.sudoUid, 1);
     std::string bytes;
     const FileOutcome readError = Read(folder.DataFile(), bytes);
     const FileOutcome saveError = Replace(folder.DataFile(), kNewContent);
+    ::unsetenv("SUDO_UID");
     ASSERT_EQ(readError.has_value(), c.refused);
     ASSERT_EQ(saveError.has_value(), c.refused);
     if (c.refused) {
