@@ -76,6 +76,17 @@ std::filesystem::path TargetOf(const std::filesystem::path& path, const FileHand
   return target;
 }
 
+// Takes the file's lock, clears what saves cut short left beside it, and opens it as
+// OpenPlainFile does.
+FileOutcome LockAndOpen(const std::filesystem::path& path, bool create, FileLock& lock,
+                        FileHandle& file) {
+  if (FileOutcome error = lock.Take(path)) {
+    return error;
+  }
+  ClearLeftovers(path);
+  return OpenPlainFile(path, create, file);
+}
+
 }  // namespace
 
 bool WriteToHandle(void* handle, const char* data, std::size_t size, std::size_t& written) {
@@ -94,11 +105,7 @@ FileOutcome WindowsFileStore::ReadFile(const std::filesystem::path& path, std::s
   FileLock lock;
   FileHandle file;
   bool whole = false;
-  if (FileOutcome error = lock.Take(path)) {
-    return error;
-  }
-  ClearLeftovers(path);
-  if (FileOutcome error = OpenPlainFile(path, true, file)) {
+  if (FileOutcome error = LockAndOpen(path, true, lock, file)) {
     return error;
   }
   return ReadUpTo(file, path, limit, bytes, whole);
@@ -110,11 +117,7 @@ FileOutcome WindowsFileStore::RewriteFile(const std::filesystem::path& path, std
   FileHandle file;
   std::string stored;
   bool whole = true;
-  if (FileOutcome error = lock.Take(path)) {
-    return error;
-  }
-  ClearLeftovers(path);
-  if (FileOutcome error = OpenPlainFile(path, false, file)) {
+  if (FileOutcome error = LockAndOpen(path, false, lock, file)) {
     return error;
   }
   if (file.IsOpen()) {
