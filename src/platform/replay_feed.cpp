@@ -1,31 +1,77 @@
 #include "platform/replay_feed.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/keys.h"
 
 namespace stakblok {
 
-ReplayFeed::ReplayFeed(Observations observations, Micros startedAt)
-    : observations_(std::move(observations)), anchorNow_(startedAt) {}
+namespace {
 
-const Observation* ReplayFeed::Take(Observation::Kind kind, std::uint64_t poll) {
+std::string PollText(std::uint64_t poll) {
+  return "poll " + std::to_string(poll);
+}
+
+std::string ValueText(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
+}  // namespace
+
+ReplayFeed::ReplayFeed(Recording recording) : recording_(std::move(recording)) {}
+
+void ReplayFeed::Begin(Micros now) {
+  anchorAt_ = 0;
+  anchorNow_ = now;
+}
+
+void ReplayFeed::EnterPoll(std::uint64_t poll) const {
+  if (!Finished() && recording_.observations[next_].poll < poll) {
+    throw ReplayDiverged("the game went another way at " +
+                         PollText(recording_.observations[next_].poll));
+  }
+  if (Finished() && poll > recording_.polls) {
+    if (recording_.end == RecordingEnd::kStop) {
+      throw ReplayEnded();
+    }
+    throw ReplayDiverged("the game went on past its recorded end at " +
+                         PollText(recording_.polls));
+  }
+}
+
+const Observation* ReplayFeed::Next(Observation::Kind kind, std::uint64_t poll) const {
   if (Finished()) {
     return nullptr;
   }
-  const Observation& next = observations_[next_];
-  if (next.kind != kind || next.poll != poll) {
-    return nullptr;
-  }
-  ++next_;
-  return &next;
+  const Observation& next = recording_.observations[next_];
+  return next.kind == kind && next.poll == poll ? &next : nullptr;
 }
 
-void ReplayFeed::CheckReached(std::uint64_t poll) const {
-  if (!Finished() && observations_[next_].poll < poll) {
-    throw ReplayDiverged("the game went another way at poll " +
-                         std::to_string(observations_[next_].poll));
+void ReplayFeed::Check(float value, std::uint64_t poll) {
+  const Observation* recorded = Next(Observation::Kind::kCheck, poll);
+  if (recorded == nullptr) {
+    throw ReplayDiverged("the game went another way at " + PollText(poll) +
+                         ": a value to check came where none was recorded");
   }
+  // Compared as bits would be too strict for NaN, which equals nothing: both must be NaN.
+  const bool same = value == recorded->value || (value != value && recorded->value != recorded->value);
+  if (!same) {
+    throw ReplayDiverged("at " + PollText(poll) + " the game has " + ValueText(value) +
+                         " where the recording has " + ValueText(recorded->value));
+  }
+  Take();
+}
+
+void ReplayFeed::ReachRestart(std::uint64_t polls) const {
+  if (Finished() && polls == recording_.polls) {
+    throw ReplayEnded();
+  }
+  throw ReplayDiverged("the game ended at " + PollText(polls) + ", before its recorded end at " +
+                       PollText(recording_.polls));
 }
 
 Micros ReplayFeed::DueTime(Micros at) const {
