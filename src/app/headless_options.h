@@ -19,11 +19,13 @@ struct HeadlessOptions {
   std::filesystem::path dump;
   std::filesystem::path text;
   std::filesystem::path soundLog;
+  std::filesystem::path replay;  // a replay to play back instead of a fresh program
 };
 
 inline constexpr std::string_view kHeadlessUsage =
     "usage: stakblok-headless [--clock HH:MM:SS.cc] [--script FILE|-] [--screenshot OUT.png]\n"
-    "                         [--dump OUT.bin] [--text OUT.txt] [--sound-log OUT.txt]\n";
+    "                         [--dump OUT.bin] [--text OUT.txt] [--sound-log OUT.txt]\n"
+    "       stakblok-headless --replay FILE [--script FILE|-] [the outputs above]\n";
 
 // Reads a time of day "HH:MM:SS.cc" (the hundredths may be left out) as microseconds since
 // midnight; throws BadInput.

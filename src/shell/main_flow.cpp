@@ -25,11 +25,13 @@ enum class MenuOutcome { kPlay, kQuit };
 // the options and record read back from the file.
 void StartMainFlow(Program& program) {
   Platform& platform = program.platform;
+  program.Tell(&GameWatch::MainFlowStarting);
   program.ClearValues();
   platform.ResetMusic();
   platform.OpenScreen();
   platform.RandomSeed(platform.ClockSeconds());
   LoadDataFile(program);
+  program.Tell(&GameWatch::SettingsRead);
   if (program.options.soundFx == Options::kSoundOn) {
     platform.PlayTune(kTitleTune);
   }
@@ -54,6 +56,7 @@ void ShowOptionsKeptOnQuit(Program& program) {
 
 // A request to quit during a game or at its end keeps the record the game has beaten.
 void PlayGameKeptOnQuit(Program& program) {
+  program.Tell(&GameWatch::GameStarting);
   try {
     PlayGame(program);
   } catch (const StopProgram&) {
