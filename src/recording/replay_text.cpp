@@ -201,11 +201,11 @@ class LineReader {
   explicit LineReader(std::string_view text) : rest_(text) {}
 
   std::string_view Next() {
+    ++number_;
     const std::size_t end = rest_.find('\n');
     if (end == std::string_view::npos) {
       Fail(rest_.empty() ? "the replay ends before its \"end\" line" : "the line has no end");
     }
-    ++number_;
     std::string_view line = rest_.substr(0, end);
     rest_.remove_prefix(end + 1);
     if (!line.empty() && line.back() == '\r') {
@@ -216,7 +216,7 @@ class LineReader {
   bool AtEnd() const { return rest_.empty(); }
 
   [[noreturn]] void Fail(const std::string& why) const {
-    throw BadReplay("line " + std::to_string(number_ + (number_ == 0 ? 1 : 0)) + ": " + why);
+    throw BadReplay("line " + std::to_string(number_) + ": " + why);
   }
 
   template <typename Value>
@@ -229,7 +229,7 @@ class LineReader {
 
  private:
   std::string_view rest_;
-  int number_ = 0;
+  int number_ = 0;  // of the line last given
 };
 
 void ReadVersion(LineReader& lines) {
