@@ -25,9 +25,9 @@ struct Observation {
   // taken by InputLine, and poll n is the one after n - 1 polls were answered since the
   // recording started. A tick belongs to the poll it runs in, a check to the poll after it.
   std::uint64_t poll = 1;
-  Micros at = 0;     // program time since the recording started
-  std::string key;   // kKey: in ReadKey form
-  float value = 0;   // kClock: the reading; kQueue: the count; kCheck: the value
+  Micros at = 0;    // program time since the recording started
+  std::string key;  // kKey: in ReadKey form
+  float value = 0;  // kClock: the reading; kQueue: the count; kCheck: the value
   bool operator==(const Observation&) const = default;
 };
 

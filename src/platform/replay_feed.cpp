@@ -38,8 +38,7 @@ void ReplayFeed::EnterPoll(std::uint64_t poll) const {
     if (recording_.end == RecordingEnd::kStop) {
       throw ReplayEnded();
     }
-    throw ReplayDiverged("the game went on past its recorded end at " +
-                         PollText(recording_.polls));
+    throw ReplayDiverged("the game went on past its recorded end at " + PollText(recording_.polls));
   }
 }
 
@@ -58,7 +57,8 @@ void ReplayFeed::Check(float value, std::uint64_t poll) {
                          ": a value to check came where none was recorded");
   }
   // Compared as bits would be too strict for NaN, which equals nothing: both must be NaN.
-  const bool same = value == recorded->value || (value != value && recorded->value != recorded->value);
+  const bool same =
+      value == recorded->value || (value != value && recorded->value != recorded->value);
   if (!same) {
     throw ReplayDiverged("at " + PollText(poll) + " the game has " + ValueText(value) +
                          " where the recording has " + ValueText(recorded->value));

@@ -22,7 +22,7 @@ constexpr std::string_view kFirstWords = "stakblok replay ";
 // Limits no recorded game comes near; beyond them a file is damaged. They keep every sum of
 // steps and every program time far from overflowing.
 constexpr std::uint64_t kMostPollStep = 1'000'000'000;
-constexpr Micros kMostTimeStep = 1'000'000'000'000;      // about 11.6 days
+constexpr Micros kMostTimeStep = 1'000'000'000'000;       // about 11.6 days
 constexpr Micros kLongestRecording = 10 * kMostTimeStep;  // about 116 days
 constexpr std::int64_t kMostQueued = 1000;
 constexpr std::int64_t kHundredthsPerDay = 8'640'000;
@@ -100,8 +100,8 @@ std::optional<std::string> Unescaped(std::string_view text) {
     } else if (text.substr(i + 1, 1) == "\\") {
       bytes += '\\';
       ++i;
-    } else if (text.substr(i + 1, 1) == "x" && i + 3 < text.size() &&
-               HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+    } else if (text.substr(i + 1, 1) == "x" && i + 3 < text.size() && HexDigit(text[i + 2]) >= 0 &&
+               HexDigit(text[i + 3]) >= 0) {
       bytes += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
       i += 3;
     } else {
@@ -251,8 +251,7 @@ std::vector<std::string_view> FieldsOf(LineReader& lines, std::string_view name,
   const std::string_view line = lines.Next();
   std::vector<std::string_view> words = Words(line);
   if (words.front() != name || words.size() != count + 1) {
-    lines.Fail("\"" + std::string(name) + "\" and " + std::to_string(count) +
-               " values expected");
+    lines.Fail("\"" + std::string(name) + "\" and " + std::to_string(count) + " values expected");
   }
   words.erase(words.begin());
   return words;
@@ -430,8 +429,7 @@ Replay ReadReplay(std::string_view text) {
     }
     const auto pollStep = lines.Need(WholeFrom<std::uint64_t>(words[1]), words[1], "a poll step");
     const auto timeStep = lines.Need(WholeFrom<Micros>(words[2]), words[2], "a time step");
-    if (pollStep > kMostPollStep || timeStep > kMostTimeStep ||
-        at + timeStep > kLongestRecording) {
+    if (pollStep > kMostPollStep || timeStep > kMostTimeStep || at + timeStep > kLongestRecording) {
       lines.Fail("a step longer than any game");
     }
     poll += pollStep;

@@ -160,8 +160,8 @@ class ReplayRunTest : public testing::TestWithParam<GameCase> {};
 
 TEST_P(ReplayRunTest, AGameReplayedEndsOnTheSameScreenSoundsAndSettingsFile) {
   const TemporaryFolder played;
-  const std::vector<Moment> ends = PlayRecorded(played.Path(), GetParam().script,
-                                                GetParam().dataLine);
+  const std::vector<Moment> ends =
+      PlayRecorded(played.Path(), GetParam().script, GetParam().dataLine);
   const std::vector<fs::path> replays = DatedReplays(played.Path());
   ASSERT_EQ(replays.size(), 1u);
   const TemporaryFolder replayed;
@@ -215,8 +215,7 @@ TEST(RecordReplay, AGameWhoseReplayCannotBeKeptPlaysAndSavesAsEver) {
   const TemporaryFolder blocked;
   WriteBytes(blocked.Path() / "replays", "a file where the folder would be");
   testing::internal::CaptureStderr();
-  const std::vector<Moment> blockedEnds =
-      PlayRecorded(blocked.Path(), kRecordGame, kLowRecordLine);
+  const std::vector<Moment> blockedEnds = PlayRecorded(blocked.Path(), kRecordGame, kLowRecordLine);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be kept"), std::string::npos);
   EXPECT_EQ(blockedEnds, ends);
 }

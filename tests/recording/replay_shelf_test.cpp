@@ -69,8 +69,7 @@ TEST(ReplayShelf, ANameTakenByAFolderOrAShelfThatIsAFileFailsWithoutThrowing) {
   fs::create_directories(shelf / "record.replay");
   EXPECT_FALSE(ShelveReplay(shelf, Stamp(0, 0), "game", true));
   EXPECT_EQ(ReadBytes(shelf / (Stamp(0, 0) + ".replay")), "game");
-  EXPECT_EQ(NamesIn(shelf),
-            (std::set<std::string>{Stamp(0, 0) + ".replay", "record.replay"}));
+  EXPECT_EQ(NamesIn(shelf), (std::set<std::string>{Stamp(0, 0) + ".replay", "record.replay"}));
 }
 
 TEST(ReplayShelf, IsBesideTheSettingsFile) {

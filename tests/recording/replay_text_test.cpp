@@ -20,11 +20,11 @@ Replay Sample() {
   replay.settings = {3, 1, 60, 12, 5};
   replay.record = {1234.5f, 12, 2, " Ann \\ \x82t\xE9,\r", 95};
   replay.recording.observations = {
-      {Kind::kClock, 1, 0, "", 43199.98f},  {Kind::kQueue, 2, 0, "", 37},
+      {Kind::kClock, 1, 0, "", 43199.98f},       {Kind::kQueue, 2, 0, "", 37},
       {Kind::kKey, 5, 120'000, keys::kEnter, 0}, {Kind::kKey, 5, 120'000, "a", 0},
-      {Kind::kKey, 6, 130'000, keys::kLeft, 0}, {Kind::kKey, 7, 140'000, " ", 0},
-      {Kind::kKey, 8, 150'000, "\\", 0},        {Kind::kKey, 9, 160'000, "\x82", 0},
-      {Kind::kTick, 9, 1'000'000, "", 0},       {Kind::kClock, 12, 1'054'925, "", 86399.99f},
+      {Kind::kKey, 6, 130'000, keys::kLeft, 0},  {Kind::kKey, 7, 140'000, " ", 0},
+      {Kind::kKey, 8, 150'000, "\\", 0},         {Kind::kKey, 9, 160'000, "\x82", 0},
+      {Kind::kTick, 9, 1'000'000, "", 0},        {Kind::kClock, 12, 1'054'925, "", 86399.99f},
       {Kind::kCheck, 13, 1'054'925, "", 0.1f}};
   replay.recording.polls = 12;
   replay.recording.length = 2'000'000;
