@@ -1,5 +1,6 @@
 #include "platform/replay_feed.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -56,9 +57,8 @@ void ReplayFeed::Check(float value, std::uint64_t poll) {
     throw ReplayDiverged("the game went another way at " + PollText(poll) +
                          ": a value to check came where none was recorded");
   }
-  // Compared as bits would be too strict for NaN, which equals nothing: both must be NaN.
-  const bool same =
-      value == recorded->value || (value != value && recorded->value != recorded->value);
+  // NaN equals nothing, not even itself: there, both must be NaN.
+  const bool same = value == recorded->value || (std::isnan(value) && std::isnan(recorded->value));
   if (!same) {
     throw ReplayDiverged("at " + PollText(poll) + " the game has " + ValueText(value) +
                          " where the recording has " + ValueText(recorded->value));
