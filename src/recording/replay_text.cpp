@@ -177,7 +177,8 @@ std::optional<float> ReadingFrom(std::string_view text) {
   }
   const auto seconds = WholeFrom<std::int64_t>(text.substr(0, point));
   const auto hundredths = WholeFrom<std::int64_t>(text.substr(point + 1));
-  if (!seconds || !hundredths || *seconds * 100 + *hundredths >= kHundredthsPerDay) {
+  if (!seconds || !hundredths || *seconds >= kHundredthsPerDay / 100 ||
+      *seconds * 100 + *hundredths >= kHundredthsPerDay) {
     return std::nullopt;
   }
   return static_cast<float>(*seconds * 100 + *hundredths) / 100.0f;
