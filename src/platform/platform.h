@@ -147,6 +147,8 @@ class Platform {
   std::string ReplayedLineKey();
   float ReplayedClock();
   float ReplayedQueue();
+  // A replayed clock or queue poll: the recorded change, or the previous `answer` again.
+  float ReplayedAnswer(Observation::Kind kind, float& answer);
   // The number of the poll that begins, once the viewer's keys are taken and the feed has
   // checked that the program still follows the recording.
   std::uint64_t EnterReplayedPoll();

@@ -54,23 +54,21 @@ std::string Platform::ReplayedLineKey() {
 }
 
 float Platform::ReplayedClock() {
-  const std::uint64_t poll = EnterReplayedPoll();
-  if (const Observation* reading = AwaitReplayed(Observation::Kind::kClock, poll)) {
-    replayedClock_ = reading->value;
-  }
-  RunReplayedTick(poll);
-  ++pollsAnswered_;
-  return replayedClock_;
+  return ReplayedAnswer(Observation::Kind::kClock, replayedClock_);
 }
 
 float Platform::ReplayedQueue() {
+  return ReplayedAnswer(Observation::Kind::kQueue, replayedQueue_);
+}
+
+float Platform::ReplayedAnswer(Observation::Kind kind, float& answer) {
   const std::uint64_t poll = EnterReplayedPoll();
-  if (const Observation* count = AwaitReplayed(Observation::Kind::kQueue, poll)) {
-    replayedQueue_ = count->value;
+  if (const Observation* changed = AwaitReplayed(kind, poll)) {
+    answer = changed->value;
   }
   RunReplayedTick(poll);
   ++pollsAnswered_;
-  return replayedQueue_;
+  return answer;
 }
 
 std::uint64_t Platform::EnterReplayedPoll() {

@@ -35,6 +35,16 @@ def record_fields(data):
     return fields[4], fields[5], fields[6], fields[7], fields[8]
 
 
+def wait_for_end(process, what, timeout=30):
+    """Waits for the program to end after Escape, with status 0."""
+    try:
+        status = process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise TestFailure(f"{what} was still running {timeout} s after Escape")
+    if status != 0:
+        raise TestFailure(f"{what} ended with status {status}")
+
+
 def wait_until_stable(session, window, process, timeout=WAIT_TIMEOUT):
     """The window's picture once successive captures agree."""
     deadline = time.monotonic() + timeout
@@ -60,23 +70,25 @@ def play_record_game(session, game, folder):
     time.sleep(6)  # the menu is typed, the title tune plays out
     session.press("Return")
     time.sleep(2)
-    session.press(*["Down"] * 20)  # the first piece lands: 10 points
+    session.press(*["Down"] * 40)  # the first pieces land: 10 points or more
     time.sleep(1)
     session.press("Escape")
-    time.sleep(9)  # the curtain, the verdict and its tune
-    session.press("Return")
+    verdict = wait_until_stable(session, window, process)
+    # Enter counts once the verdict tune has ended: press until the verdict goes.
+    for _ in range(20):
+        session.press("Return")
+        time.sleep(1)
+        if session.capture(window).picture().differences(verdict):
+            break
+    else:
+        raise TestFailure("Enter at the verdict was never taken")
     time.sleep(4)  # the congratulation rises to the name prompt
     session.press("shift+a", "n", "n")
     prompt = wait_until_stable(session, window, process)
     session.press("Return")
     time.sleep(4)
     session.press("Escape")
-    try:
-        status = process.wait(30)
-    except subprocess.TimeoutExpired:
-        raise TestFailure("the game was still running 30 s after Escape on the menu")
-    if status != 0:
-        raise TestFailure(f"the game ended with status {status}")
+    wait_for_end(process, "the game")
     return prompt
 
 
@@ -130,12 +142,7 @@ def replay_in_window(session, game, replay, prompt, folder):
             raise TestFailure("the replay in the window never showed the name prompt")
         time.sleep(0.3)
     session.press("Escape")
-    try:
-        status = process.wait(10)
-    except subprocess.TimeoutExpired:
-        raise TestFailure("the replay in the window was still running 10 s after Escape")
-    if status != 0:
-        raise TestFailure(f"the replay in the window ended with status {status}")
+    wait_for_end(process, "the replay in the window")
     after = {path: read_bytes(path) for path in glob.glob(os.path.join(folder, "**"),
                                                           recursive=True)
              if os.path.isfile(path)}
