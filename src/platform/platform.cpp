@@ -266,7 +266,7 @@ void Platform::StopSecondTick() {
   nextTick_ = kForever;
 }
 
-void Platform::FatalError(const std::string& message) {
+void Platform::FatalError(const std::string& message, const std::string& detail) {
   NoteActivity();
   if (cursorColumn_ != 1) {
     NewLine();
@@ -274,7 +274,7 @@ void Platform::FatalError(const std::string& message) {
   textColour_ = kWhite;
   PrintText(message, true);
   PrintText(Cp437FromUtf8("Appuyez sur une touche pour retourner au système"), true);
-  std::cerr << Utf8FromCp437(message) << '\n';
+  std::cerr << Utf8FromCp437(message) << (detail.empty() ? "" : ": ") << detail << '\n';
   PresentIfChanged();
   try {
     // A replay has no key to read here: the recorded program ended with its report.
