@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "persist/data_line.h"
-#include "persist/replace_file.h"
+#include "platform/file_store.h"
 
 namespace stakblok {
 
@@ -23,7 +23,9 @@ Routine Recorded(Routine routine, GameRecorder& recorder) {
 Routine Replayed(Routine routine, const Replay& replay, GameReplayer& replayer) {
   return [routine = std::move(routine), &replay, &replayer](Program& program) {
     // Should it fail, the file is read as it is and the recorded settings still replace it.
-    ReplaceFile(program.dataFile, FormatDataLine(replay.settings, replay.record), WriteToSystem);
+    const std::string line = FormatDataLine(replay.settings, replay.record);
+    SystemFileStore().RewriteFile(program.dataFile, 0,
+                                  [&line](const std::string&) { return line; });
     program.watch = &replayer;
     try {
       routine(program);

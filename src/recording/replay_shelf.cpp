@@ -1,7 +1,8 @@
 #include "recording/replay_shelf.h"
 
+#include "platform/file_store.h"
+
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -102,24 +103,7 @@ std::string ReplayStamp(const std::tm& began) {
 }
 
 bool WriteWholeFile(const fs::path& file, const std::string& text) {
-  fs::path fresh = file;
-  fresh += ".part";
-  std::error_code error;
-  {
-    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail()) {
-      fs::remove(fresh, error);
-      return false;
-    }
-  }
-  fs::rename(fresh, file, error);
-  if (error) {
-    fs::remove(fresh, error);
-    return false;
-  }
-  return true;
+  return !SystemFileStore().RewriteFile(file, 0, [&text](const std::string&) { return text; });
 }
 
 bool ShelveReplay(const fs::path& folder, const std::string& stamp, const std::string& text,

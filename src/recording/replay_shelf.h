@@ -23,8 +23,8 @@ std::string ReplayStamp(const std::tm& began);
 bool ShelveReplay(const std::filesystem::path& folder, const std::string& stamp,
                   const std::string& text, bool setRecord);
 
-// Writes `text` as the file whole or not at all: to a fresh file beside it, then renamed over
-// it. False when that failed (the fresh file is removed).
+// Writes `text` as the file whole or not at all, through the system's file store. False when
+// that failed.
 bool WriteWholeFile(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace stakblok
