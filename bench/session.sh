@@ -17,7 +17,7 @@ EndSession() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
-  [ -n "${folder:-}" ] && rm -rf "$folder"
+  [ -n "${folder:-}" ] && [ -z "${KEEP:-}" ] && rm -rf "$folder"
 }
 trap EndSession EXIT
 

@@ -16,8 +16,8 @@ namespace stakblok {
 // device-watching thread would otherwise go on waking while the program is silent.
 class SdlAudioDevice : public SoundDevice {
  public:
-  // Samples the device asks for at a time: about 5 ms.
-  static constexpr int kPeriodSamples = 256;
+  // Samples the device asks for at a time: 2.7 ms.
+  static constexpr int kPeriodSamples = 128;
 
   explicit SdlAudioDevice(const MonotonicClock& clock) : clock_(clock) {}
   ~SdlAudioDevice() override { Close(); }
