@@ -1,17 +1,14 @@
-#include "shell/text_at.h"
+#include "text/text_at.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "support/scenario.h"
+#include "support/screen_reading.h"
 
 namespace stakblok {
 namespace {
-
-std::string Blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
 
 TEST(TextAtTest, ColumnZeroCentresWithTiesToEven) {
   struct Case {
