@@ -7,13 +7,13 @@
 // runs ahead of the real rate or behind it). Here the stream of the file named by
 // SDL_DISKAUDIOFILE is unbuffered, and each write waits until the card's buffer has room for it:
 // the card plays from its first sample on, at the real rate, and holds STAKBLOK_CARD_SAMPLES
-// samples (default 256: two periods of the game's device). Run the driver with
+// samples (default: two periods, as many as two of the driver's writes). Run the driver with
 // SDL_DISKAUDIODELAY=0, so that the card alone sets its pace. The card writes one line per
 // event to the file named by STAKBLOK_CARD_LOG:
 //
 //   open T       a device opened: its first sample plays
 //   sound T      the first audible sample after at least 20 ms of silence (or an opening)
-//   underrun T   the card ran dry: the samples of the next write came after their time
+//   underrun T G the card ran dry at T: the samples of the next write came G microseconds late
 //
 // T in microseconds of the system's monotonic clock, as in the game's timing log.
 #include <dlfcn.h>
@@ -35,9 +35,10 @@ constexpr std::int64_t kSilenceBefore = kRate / 50;  // 20 ms
 
 struct Card {
   std::FILE* file = nullptr;
-  std::int64_t start = 0;    // nanoseconds at which sample 0 played
-  std::int64_t written = 0;  // samples written since the device opened
+  std::int64_t start = 0;                // nanoseconds at which sample 0 played
+  std::int64_t written = 0;              // samples written since the device opened
   std::int64_t silent = kSilenceBefore;  // silent samples before the next one
+  std::int64_t capacity = 0;             // samples the card holds, from the first write on
 };
 Card card;  // the shim stands in for the one device of the process
 std::FILE* cardLog = nullptr;
@@ -52,16 +53,21 @@ std::int64_t PlayTime(std::int64_t sample) {
   return card.start + sample * kNanosPerSecond / kRate;
 }
 
-void Note(const char* what, std::int64_t nanos) {
-  if (cardLog != nullptr) {
-    std::fprintf(cardLog, "%s %lld\n", what, static_cast<long long>(nanos / 1000));
-    std::fflush(cardLog);
+void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1) {
+  if (cardLog == nullptr) {
+    return;
   }
+  std::fprintf(cardLog, "%s %lld", what, static_cast<long long>(nanos / 1000));
+  if (gapNanos >= 0) {
+    std::fprintf(cardLog, " %lld", static_cast<long long>(gapNanos / 1000));
+  }
+  std::fprintf(cardLog, "\n");
+  std::fflush(cardLog);
 }
 
-std::int64_t CardSamples() {
+std::int64_t Capacity(std::int64_t firstWrite) {
   const char* size = std::getenv("STAKBLOK_CARD_SAMPLES");
-  return size != nullptr ? std::max(1L, std::atol(size)) : 256;
+  return size != nullptr ? std::max(1L, std::atol(size)) : 2 * firstWrite;
 }
 
 // Waits until `samples` more fit in the card's buffer. A card that has run dry goes on from now.
@@ -69,15 +75,16 @@ void AwaitRoom(std::int64_t samples) {
   const std::int64_t now = NowNanos();
   if (card.written == 0) {
     card.start = now;
+    card.capacity = Capacity(samples);
     Note("open", now);
   }
   const std::int64_t played = (now - card.start) * kRate / kNanosPerSecond;
   if (played > card.written) {
-    Note("underrun", PlayTime(card.written));
+    Note("underrun", PlayTime(card.written), now - PlayTime(card.written));
     card.start = now - card.written * kNanosPerSecond / kRate;
     return;
   }
-  const std::int64_t wait = card.written + samples - CardSamples() - played;
+  const std::int64_t wait = card.written + samples - card.capacity - played;
   if (wait > 0) {
     const std::int64_t at = PlayTime(played + wait);
     timespec until{static_cast<time_t>(at / kNanosPerSecond),

@@ -34,7 +34,8 @@ class SdlAudioDevice : public SoundDevice {
   const MonotonicClock& clock_;
   SoundGate* gate_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
-  std::mutex mutex_;  // guards `requests_`
+  bool raised_ = false;  // whether the audio thread of this opening has been raised
+  std::mutex mutex_;     // guards `requests_`
   std::condition_variable requested_;
   std::uint64_t requests_ = 0;
 };
