@@ -44,7 +44,7 @@ class SdlBackend : public Backend {
   Micros StartTimeOfDay() override { return startTimeOfDay_; }
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
-  AudioSink& Audio() override { return audio_; }
+  AudioSink& Audio() override { return timedAudio_; }
 
  private:
   struct WindowDeleter {
@@ -78,6 +78,7 @@ class SdlBackend : public Backend {
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
   TimingLog timingLog_;
+  TimedAudioSink timedAudio_{audio_, timingLog_};
 
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
