@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/audio_sink.h"
+#include "platform/sound_gate.h"
 
 namespace stakblok {
 
@@ -11,9 +11,8 @@ namespace stakblok {
 // file, the desktop backend writes there one line per moment the benchmarks time, "key T" when
 // it hands keys to the program, "tone T" when the program queues a note, "present T" when a
 // frame of the program has reached the display and "repaint T" when the backend has painted the
-// window itself, T in microseconds of
-// the system's monotonic clock (the same in every process). Without the variable it does
-// nothing.
+// window itself, T in microseconds of the system's monotonic clock (the same in every process).
+// Without the variable it does nothing.
 class TimingLog {
  public:
   TimingLog();
@@ -35,19 +34,18 @@ class TimingLog {
   std::unique_ptr<std::FILE, FileCloser> file_;
 };
 
-// Hands the program's notes on to `sink`, noting each one in `log`.
-class TimedAudioSink : public AudioSink {
+// The desktop's sound gate, noting in `log` each note the program queues.
+class TimedSoundGate : public SoundGate {
  public:
-  TimedAudioSink(AudioSink& sink, TimingLog& log) : sink_(sink), log_(log) {}
+  TimedSoundGate(SoundDevice& device, double headStartSeconds, TimingLog& log)
+      : SoundGate(device, headStartSeconds), log_(log) {}
 
   void QueueTone(const Tone& tone) override {
     log_.NoteTone();
-    sink_.QueueTone(tone);
+    SoundGate::QueueTone(tone);
   }
-  void Silence(double nowSeconds) override { sink_.Silence(nowSeconds); }
 
  private:
-  AudioSink& sink_;
   TimingLog& log_;
 };
 
