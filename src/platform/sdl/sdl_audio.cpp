@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/sdl/quiet_alsa.h"
+#include "platform/sdl/audio_system.h"
 
 namespace stakblok {
 namespace {
@@ -23,6 +23,10 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
+  if (!device.raised_) {
+    RaiseAudioThread();
+    device.raised_ = true;
+  }
   device.gate_->Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)),
                        device.clock_.NowSeconds());
   {
@@ -34,6 +38,7 @@ void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
 
 bool SdlAudioDevice::Open(SoundGate& gate) {
   gate_ = &gate;
+  raised_ = false;
   SDL_AudioSpec wanted{};
   wanted.freq = SquareSynth::kSampleRate;
   wanted.format = AUDIO_F32SYS;

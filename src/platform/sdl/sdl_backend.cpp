@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/local_time.h"
 #include "platform/palette.h"
 
 namespace stakblok {
@@ -48,13 +49,7 @@ Micros LocalTimeOfDay() {
   using namespace std::chrono;
   auto now = system_clock::now();
   auto seconds = floor<std::chrono::seconds>(now);
-  std::time_t time = system_clock::to_time_t(seconds);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &time);
-#else
-  localtime_r(&time, &local);
-#endif
+  const std::tm local = LocalCalendarTime(system_clock::to_time_t(seconds));
   Micros secondOfDay = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
   return secondOfDay * kMicrosPerSecond + duration_cast<microseconds>(now - seconds).count();
 }

@@ -1,9 +1,13 @@
-#include "platform/sdl/quiet_alsa.h"
+#include "platform/sdl/audio_system.h"
 
 #include <dlfcn.h>
+#include <sched.h>
 
 namespace stakblok {
 namespace {
+
+// The real-time priority of the audio thread: low among the system's real-time threads.
+constexpr int kAudioPriority = 10;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -26,6 +30,12 @@ void UnloadAlsa(void* alsa) {
   if (alsa != nullptr) {
     dlclose(alsa);
   }
+}
+
+void RaiseAudioThread() {
+  sched_param priority{};
+  priority.sched_priority = kAudioPriority;
+  sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &priority);
 }
 
 }  // namespace stakblok
