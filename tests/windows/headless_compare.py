@@ -10,11 +10,14 @@ FOLDER keeps both runs of each case, for a case that differs."""
 
 import argparse
 import os
+import re
 import shlex
 import shutil
 import subprocess
 import sys
 
+DATED_REPLAY = re.compile(r"replays/\d{4}-\d{2}-\d{2}-\d{6}\.replay")
+PLAYED_LINE = re.compile(rb"^played [^\n]*\n", re.MULTILINE)
 OUTPUT_OPTIONS = ["--screenshot", "end.png", "--dump", "end.bin", "--text", "end.txt",
                   "--sound-log", "sound.txt"]
 LOW_RECORD = b" 0 , 2 , 0 , 10 , 0 , 0 , 0 ,Nobody, 0 , 3 \r\n"
@@ -56,13 +59,26 @@ def run_case(command, folder, clock, settings, script):
             file.write(settings)
     result = subprocess.run(command + ["--clock", clock, "--script", "script.txt"] +
                             OUTPUT_OPTIONS, cwd=folder, capture_output=True, timeout=300)
-    files = {}
-    for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as file:
-            files[name] = file.read()
+    files = {}  # every file the run left, by its path in the folder (the replays in theirs)
+    for parent, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(parent, name)
+            with open(path, "rb") as file:
+                files[os.path.relpath(path, folder).replace(os.sep, "/")] = file.read()
+    files = without_wall_clock(files)
     # The console turns a line end of the messages into CR LF on Windows; files keep theirs.
     messages = (result.stdout + result.stderr).replace(b"\r\n", b"\n")
     return result.returncode, messages, files
+
+
+def without_wall_clock(files):
+    """The files with what the computer's own clock put in them taken out: the replays are
+    named by the moment each game began (the two runs are seconds apart), and say it on their
+    "played" line. They are named by their order instead, and that line dropped."""
+    dated = sorted(name for name in files if DATED_REPLAY.fullmatch(name))
+    renamed = {name: f"replays/game-{number}.replay" for number, name in enumerate(dated)}
+    return {renamed.get(name, name): PLAYED_LINE.sub(b"", content) if name.endswith(".replay")
+            else content for name, content in files.items()}
 
 
 def compare(case, linux, windows):
