@@ -1,5 +1,5 @@
 // The browser game: the main flow on the web backend, in the working folder the page keeps in
-// the browser. The page starts it once the player has pressed a key.
+// the browser. The page starts it with the player's first action that lets it sound.
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 #include "shell/main_flow.h"
@@ -13,6 +13,8 @@ int main() {
   int status = 0;
   try {
     stakblok::RunMainFlow(program);
+  } catch (const stakblok::StopProgram&) {
+    // The game is now played in another tab.
   } catch (const stakblok::FatalExit&) {
     status = 1;  // the report has been shown and a key read
   }

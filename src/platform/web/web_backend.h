@@ -21,6 +21,7 @@ class PageSound : public SoundOutput {
 
 // The browser backend: the screen in the page's canvas, keys from the page, notes through Web
 // Audio. Waiting hands the browser back its event loop (Asyncify) until a key or the deadline.
+// The program's time runs only while the page is shown, so a hidden tab's game stands still.
 class WebBackend : public Backend {
  public:
   static constexpr int kMaxAudioSamples = 4096;
@@ -32,6 +33,7 @@ class WebBackend : public Backend {
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
+  void ShowTextEntry(bool shown) override;
 
   // Tells the page that the program has ended with `status`.
   void End(int status);
@@ -39,6 +41,8 @@ class WebBackend : public Backend {
   const float* RenderAudio(int count);
 
  private:
+  // Throws StopProgram once the page has asked the program to end.
+  static void StopIfAsked();
   // Moves the keys the page has taken since the last call into `keys`; true when there were.
   bool TakePendingKeys(KeyQueue& keys);
 

@@ -1,18 +1,60 @@
-// The page's half of the browser backend (web_backend.cpp): the canvas, the keys, the wait and
-// the sound. The page gives the canvas as Module.canvas and, once the player has pressed a key,
-// an AudioContext at 48 kHz as Module.audioContext; it hears of the end through
-// Module.onProgramEnd(status).
+// The page's half of the browser backend (web_backend.cpp): the canvas, the keys, the clock,
+// the wait and the sound. The page gives the canvas as Module.canvas and, once the player has
+// acted, an AudioContext at 48 kHz as Module.audioContext. Its touch controls send keys through
+// Module.pressKey(name) and it may ask the program to end through Module.stopProgram(); it hears
+// of text entry through Module.onTextEntry(shown) and of the end through
+// Module.onProgramEnd(status). While the page is hidden the program's clock, its waits and its
+// sound stand still.
 mergeInto(LibraryManager.library, {
   $StakblokPage: {
     // Keys the game reads, by their keydown names; the browser's own action is kept from them.
     namedKeys: ['Enter', 'Escape', 'Tab', 'Backspace', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
                 'ArrowRight'],
+    // Inputs after which a browser may let the page sound.
+    inputEvents: ['keydown', 'keyup', 'pointerup', 'touchend', 'click'],
     keyLimit: 64,  // keys taken while the program is busy; more are dropped
     keys: [],
     wake: null,  // ends the current wait
+    timer: null,  // the current wait's deadline, while the page is shown
     context: null,
     processor: null,
+    soundOn: false,  // whether the program's sound is meant to be running
+    stopAsked: false,
+    hiddenSince: null,  // page time at which the page was hidden, while it is
+    hiddenMillis: 0,  // page time spent hidden before that
 
+    // Milliseconds of the page's life while it was shown.
+    now: function() {
+      var at = StakblokPage.hiddenSince === null ? performance.now() : StakblokPage.hiddenSince;
+      return at - StakblokPage.hiddenMillis;
+    },
+    // A browser may keep the sound from starting until the player has acted: every input tries
+    // again while the sound is meant to run.
+    resumeSound: function() {
+      var audio = Module.audioContext;
+      if (audio && StakblokPage.soundOn && StakblokPage.hiddenSince === null &&
+          audio.state === 'suspended') {
+        audio.resume();
+      }
+    },
+    onVisibilityChange: function() {
+      var page = StakblokPage;
+      if (document.hidden && page.hiddenSince === null) {
+        page.hiddenSince = performance.now();
+        clearTimeout(page.timer);
+        if (Module.audioContext && page.soundOn) Module.audioContext.suspend();
+      } else if (!document.hidden && page.hiddenSince !== null) {
+        page.hiddenMillis += performance.now() - page.hiddenSince;
+        page.hiddenSince = null;
+        page.resumeSound();
+        if (page.wake) page.wake();
+      }
+    },
+    // Takes a key for the program, by its keydown name.
+    pushKey: function(name) {
+      if (StakblokPage.keys.length < StakblokPage.keyLimit) StakblokPage.keys.push(name);
+      if (StakblokPage.wake) StakblokPage.wake();
+    },
     // The keys of the game: named keys and typed characters, but not the browser's shortcuts.
     isGameKey: function(event) {
       if (StakblokPage.namedKeys.includes(event.key)) return true;
@@ -23,14 +65,23 @@ mergeInto(LibraryManager.library, {
     onKeyDown: function(event) {
       if (!StakblokPage.isGameKey(event)) return;
       event.preventDefault();
-      if (StakblokPage.keys.length < StakblokPage.keyLimit) StakblokPage.keys.push(event.key);
-      if (StakblokPage.wake) StakblokPage.wake();
+      StakblokPage.pushKey(event.key);
+    },
+    listen: function(on) {
+      var page = StakblokPage;
+      var change = on ? 'addEventListener' : 'removeEventListener';
+      window[change]('keydown', page.onKeyDown);
+      document[change]('visibilitychange', page.onVisibilityChange);
+      page.inputEvents.forEach(function(type) {
+        window[change](type, page.resumeSound, true);
+      });
     },
     stopSound: function() {
       if (StakblokPage.processor) {
         StakblokPage.processor.disconnect();
         StakblokPage.processor = null;
       }
+      StakblokPage.soundOn = false;
       if (Module.audioContext) Module.audioContext.suspend();
     },
   },
@@ -41,10 +92,31 @@ mergeInto(LibraryManager.library, {
            now.getMilliseconds();
   },
 
+  stakblok_page_now__deps: ['$StakblokPage'],
+  stakblok_page_now: function() {
+    return StakblokPage.now();
+  },
+
+  stakblok_page_stop_asked__deps: ['$StakblokPage'],
+  stakblok_page_stop_asked: function() {
+    return StakblokPage.stopAsked ? 1 : 0;
+  },
+
+  stakblok_page_show_text_entry: function(shown) {
+    if (Module.onTextEntry) Module.onTextEntry(shown !== 0);
+  },
+
   stakblok_page_open__deps: ['$StakblokPage'],
   stakblok_page_open: function() {
-    StakblokPage.context = Module.canvas.getContext('2d', {alpha: false});
-    window.addEventListener('keydown', StakblokPage.onKeyDown);
+    var page = StakblokPage;
+    page.context = Module.canvas.getContext('2d', {alpha: false});
+    page.hiddenSince = document.hidden ? performance.now() : null;
+    page.listen(true);
+    Module.pressKey = page.pushKey;
+    Module.stopProgram = function() {
+      page.stopAsked = true;
+      if (page.wake) page.wake();
+    };
   },
 
   stakblok_page_take_key__deps: ['$StakblokPage'],
@@ -58,18 +130,21 @@ mergeInto(LibraryManager.library, {
 
   stakblok_page_wait__deps: ['$StakblokPage'],
   stakblok_page_wait: function(millis) {
+    var page = StakblokPage;
     return Asyncify.handleSleep(function(wakeUp) {
-      if (StakblokPage.keys.length) {
+      if (page.keys.length || page.stopAsked) {
         wakeUp();
         return;
       }
-      var timer = millis >= 0 ? setTimeout(wake, millis) : null;
+      // While the page is hidden only showing it again ends the wait: its clock stands still.
+      page.timer = millis >= 0 && page.hiddenSince === null ? setTimeout(wake, millis) : null;
       function wake() {
-        clearTimeout(timer);
-        StakblokPage.wake = null;
+        clearTimeout(page.timer);
+        page.timer = null;
+        page.wake = null;
         wakeUp();
       }
-      StakblokPage.wake = wake;
+      page.wake = wake;
     });
   },
 
@@ -93,7 +168,8 @@ mergeInto(LibraryManager.library, {
       processor.connect(audio.destination);
       StakblokPage.processor = processor;
     }
-    audio.resume();
+    StakblokPage.soundOn = true;
+    StakblokPage.resumeSound();
     return 1;
   },
 
@@ -105,7 +181,7 @@ mergeInto(LibraryManager.library, {
   stakblok_page_end__deps: ['$StakblokPage'],
   stakblok_page_end: function(status) {
     StakblokPage.stopSound();
-    window.removeEventListener('keydown', StakblokPage.onKeyDown);
+    StakblokPage.listen(false);
     StakblokPage.keys = [];
     if (Module.onProgramEnd) Module.onProgramEnd(status);
   },
