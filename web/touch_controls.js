@@ -90,7 +90,12 @@ function typingBar(press) {
     for (const character of typed.slice(same)) press(character);
     sent = field.value;
   });
-  bar.append(field, keyButton(backspace, press));
+  // Backspace takes the last character off the field too.
+  const erase = (key) => {
+    sent = field.value = Array.from(field.value).slice(0, -1).join('');
+    press(key);
+  };
+  bar.append(field, keyButton(backspace, erase));
   const show = (shown) => {
     field.value = '';
     sent = '';

@@ -96,6 +96,7 @@ function installPageProbes() {
   };
   document.addEventListener('DOMContentLoaded', () => {
     const overlay = document.getElementById('overlay');
+    if (!overlay) return;  // not the game's page
     const report = () => console.log(`overlay: ${overlay.hidden ? '' : overlay.textContent}`);
     new MutationObserver(report).observe(overlay, {subtree: true, childList: true, characterData: true, attributes: true});
     report();
@@ -187,7 +188,12 @@ function inKeptFolder({mode, text, key}) {
       request.onerror = () => reject(request.error);
       request.onsuccess = () => {
         opening.result.close();
-        resolve(text === null && request.result ? String.fromCharCode(...request.result.contents) : null);
+        if (text !== null || !request.result) {
+          resolve(null);
+          return;
+        }
+        // The file system may keep the bytes as signed ones.
+        resolve(String.fromCharCode(...Array.from(request.result.contents, (byte) => byte & 0xff)));
       };
     };
   });
@@ -204,10 +210,12 @@ export function storeDataFile(page, text) {
   return page.evaluate(inKeptFolder, {mode: 'readwrite', text, key: fileKey});
 }
 
-// Waits until the kept settings file is `wanted`; resolves to what it was last.
+// Waits until the kept settings file is `wanted` (a text, or a test of the text); resolves to
+// what it was last.
 export async function waitForStoredFile(page, wanted, timeout = 10000) {
+  const isWanted = typeof wanted === 'function' ? wanted : (text) => text === wanted;
   let stored = await storedDataFile(page);
-  for (const deadline = Date.now() + timeout; stored !== wanted && Date.now() < deadline;) {
+  for (const deadline = Date.now() + timeout; !isWanted(stored) && Date.now() < deadline;) {
     await page.waitForTimeout(200);
     stored = await storedDataFile(page);
   }
