@@ -97,7 +97,9 @@ function installPageProbes() {
   document.addEventListener('DOMContentLoaded', () => {
     const overlay = document.getElementById('overlay');
     if (!overlay) return;  // not the game's page
-    const report = () => console.log(`overlay: ${overlay.hidden ? '' : overlay.textContent}`);
+    const [message, button] = [document.getElementById('message'), document.getElementById('action')];
+    const shown = () => message.textContent + (button.hidden ? '' : ` [${button.textContent}]`);
+    const report = () => console.log(`overlay: ${overlay.hidden ? '' : shown()}`);
     new MutationObserver(report).observe(overlay, {subtree: true, childList: true, characterData: true, attributes: true});
     report();
   });
@@ -112,8 +114,8 @@ export async function newPage(context) {
   return page;
 }
 
-// Waits for the page to show `text` over the picture ('' for nothing shown), without
-// evaluating anything in it.
+// Waits for the page to show `text` over the picture ('' for nothing shown; a button's label
+// follows in brackets), without evaluating anything in it.
 export function overlayShown(page, text, timeout = 20000) {
   return page.waitForEvent('console', {predicate: (message) => message.text() === `overlay: ${text}`, timeout});
 }
