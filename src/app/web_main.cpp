@@ -1,23 +1,14 @@
 // The browser game: the main flow on the web backend, in the working folder the page keeps in
-// the browser. The page starts it with the player's first action that lets it sound.
-#include "platform/platform.h"
+// the browser. The page starts it with the player's first action that lets it sound; it stops
+// (StopProgram) when the game is taken over by another tab.
+#include "app/run_program.h"
 #include "platform/web/web_backend.h"
 #include "shell/main_flow.h"
-#include "shell/program.h"
 
 int main() {
   stakblok::WebBackend backend;
   stakblok::Platform platform(backend);
-  platform.KeepSoundLog(false);
-  stakblok::Program program(platform);
-  int status = 0;
-  try {
-    stakblok::RunMainFlow(program);
-  } catch (const stakblok::StopProgram&) {
-    // The game is now played in another tab.
-  } catch (const stakblok::FatalExit&) {
-    status = 1;  // the report has been shown and a key read
-  }
+  const int status = stakblok::RunProgram(platform, stakblok::RunMainFlow);
   backend.End(status);
   return status;
 }

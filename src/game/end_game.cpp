@@ -6,14 +6,12 @@
 #include "game/random_whole.h"
 #include "game/record_entry.h"
 #include "platform/keys.h"
-#include "shell/text_at.h"
-#include "shell/wait_seconds.h"
+#include "text/text_at.h"
+#include "text/wait_seconds.h"
 
 namespace stakblok {
 
 namespace {
-
-constexpr float kLowestRow = 19;
 
 struct Verdict {
   float newRecord;  // 1 for a new record, -1 otherwise; also the colour step of the text
@@ -28,7 +26,7 @@ constexpr Verdict kLost = {-1, "You Lost !", 30};
 // random piece colours, one row per clock step.
 void DrawCurtain(Program& program, float visible) {
   const int width = program.game.board.Width();
-  for (float row = kLowestRow; row >= 0; --row) {
+  for (float row = Board::kLowestRow; row >= 0; --row) {
     for (int column = 1; column <= width; ++column) {
       program.game.currentPiece = RandomWhole(program, 7);
       SetPieceColour(program, program.game.currentPiece);
