@@ -18,6 +18,17 @@ let server;
 let url;
 let browser;
 let expected;
+const copies = [];  // the servers of changed copies of the site, closed at the end
+
+// Serves a copy of the site changed by `change(folder)`; resolves to {folder, url}.
+async function serveCopy(name, change) {
+  const folder = path.join(workFolder, name);
+  cpSync(site, folder, {recursive: true});
+  change(folder);
+  const copy = await serve(folder);
+  copies.push(copy.server);
+  return {folder, url: copy.url};
+}
 
 before(async () => {
   const game = runHeadless('game', ['wait 10', 'shot menu.png', 'key Enter', 'wait 6', 'key Escape', 'wait 8', 'shot end.png']);
@@ -29,16 +40,9 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.close();
+  copies.forEach((copy) => copy.close());
   removeWorkFolder();
 });
-
-// A copy of the site in the work folder, changed by `change(folder)`.
-function siteCopy(name, change) {
-  const folder = path.join(workFolder, name);
-  cpSync(site, folder, {recursive: true});
-  change(folder);
-  return folder;
-}
 
 function pngSize(bytes) {
   return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
@@ -96,13 +100,19 @@ function cacheNameIn(folder) {
 }
 
 test('a new build replaces the kept copy', async () => {
-  const folder = siteCopy('builds', () => {});
-  const copy = await serve(folder);
+  const {folder, url: copyUrl} = await serveCopy('builds', () => {});
   const context = await browser.newContext();
   const page = await newPage(context);
-  const keptCaches = (names) => page.waitForFunction(
-      (names) => caches.keys().then((kept) => JSON.stringify(kept) === JSON.stringify(names)), names, {timeout: 20000});
-  await page.goto(copy.url);
+  // Waits until the caches kept are `names` alone.
+  const keptCaches = async (names) => {
+    let kept = [];
+    for (const deadline = Date.now() + 20000; Date.now() < deadline; await page.waitForTimeout(200)) {
+      kept = await page.evaluate(() => caches.keys());
+      if (JSON.stringify(kept) === JSON.stringify(names)) return;
+    }
+    assert.deepEqual(kept, names, 'the caches kept');
+  };
+  await page.goto(copyUrl);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
   await keptCaches([cacheNameIn(folder)]);
   appendFileSync(path.join(folder, 'style.css'), '/* a new build */\n');
@@ -113,7 +123,6 @@ test('a new build replaces the kept copy', async () => {
   const style = await page.evaluate(() => fetch('style.css').then((response) => response.text()));
   assert.match(style, /a new build/);
   await context.close();
-  copy.server.close();
 });
 
 // What the server sends for `file` to a client taking `encodings`.
@@ -158,23 +167,22 @@ test('the large files go compressed, with their own type', async () => {
 });
 
 const damages = [
-  {name: 'no stakblok.js', change: (folder) => rmSync(path.join(folder, 'stakblok.js'))},
-  {name: 'a cut stakblok.js', change: (folder) => truncateSync(path.join(folder, 'stakblok.js'), 50000)},
-  {name: 'no stakblok.wasm', change: (folder) => rmSync(path.join(folder, 'stakblok.wasm'))},
-  {name: 'a cut stakblok.wasm', change: (folder) => truncateSync(path.join(folder, 'stakblok.wasm'), 200000)},
+  {name: 'no stakblok.js', what: 'its script (stakblok.js)', change: (folder) => rmSync(path.join(folder, 'stakblok.js'))},
+  {name: 'a cut stakblok.js', what: 'its script (stakblok.js)', change: (folder) => truncateSync(path.join(folder, 'stakblok.js'), 50000)},
+  {name: 'no stakblok.wasm', what: 'its game code (stakblok.wasm)', change: (folder) => rmSync(path.join(folder, 'stakblok.wasm'))},
+  {name: 'a cut stakblok.wasm', what: 'its game code (stakblok.wasm)', change: (folder) => truncateSync(path.join(folder, 'stakblok.wasm'), 200000)},
 ];
 
-for (const {name, change} of damages) {
+for (const {name, what, change} of damages) {
   test(`with ${name} the page says so plainly and offers to reload`, async () => {
     // The compressed forms would hide the damage: the server sends the file itself.
-    const folder = siteCopy(name.replaceAll(' ', '-'), (folder) => {
+    const copy = await serveCopy(name.replaceAll(' ', '-'), (folder) => {
       for (const file of ['stakblok.js', 'stakblok.wasm']) {
         rmSync(path.join(folder, file + '.br'));
         rmSync(path.join(folder, file + '.gz'));
       }
       change(folder);
     });
-    const copy = await serve(folder);
     const context = await browser.newContext();
     const page = await newPage(context);
     const said = new Promise((resolve) => {
@@ -184,10 +192,10 @@ for (const {name, change} of damages) {
     });
     await page.goto(copy.url);
     const text = await said;
-    assert.match(text, /could not be loaded: its (script|game code) .* is missing or damaged\. Check the connection, then reload the page\. \[Reload\]$/);
-    assert.doesNotMatch(text, /Aborted|wasm streaming|fetching/);
+    // Plain words, not the engine's own text.
+    assert.equal(text, `overlay: Stakblok could not be loaded: ${what} is missing or damaged. ` +
+                           'Check the connection, then reload the page. [Reload]');
     assert.ok(await page.getByRole('button', {name: 'Reload'}).isVisible());
     await context.close();
-    copy.server.close();
   });
 }

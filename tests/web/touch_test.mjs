@@ -10,8 +10,8 @@ import {dataFileIn, launchBrowser, newPage, overlayShown, picture, removeWorkFol
 
 const keyNames = ['Left', 'Right', 'Up', 'Down', 'Space', 'Tab', 'Enter', 'Escape'];
 const orientations = [
-  {name: 'upright', viewport: {width: 390, height: 844}},
-  {name: 'on its side', viewport: {width: 844, height: 390}},
+  {name: 'upright', where: 'below', viewport: {width: 390, height: 844}},
+  {name: 'on its side', where: 'beside', viewport: {width: 844, height: 390}},
 ];
 
 let server;
@@ -57,8 +57,8 @@ async function tap(page, name, times = 1) {
   }
 }
 
-for (const {name, viewport} of orientations) {
-  test(`held ${name}: the keys beside the picture, a game and a record name by taps alone`, async () => {
+for (const {name, where, viewport} of orientations) {
+  test(`held ${name}: the keys ${where} the picture, a game and a record name by taps alone`, async () => {
     const context = await browser.newContext({viewport, hasTouch: true, isMobile: true});
     const page = await newPage(context);
     const client = await context.newCDPSession(page);
@@ -81,7 +81,7 @@ for (const {name, viewport} of orientations) {
                 `${key} is on the screen`);
       const beside = at.x >= screen.x + screen.width || at.x + at.width <= screen.x;
       const below = at.y >= screen.y + screen.height;
-      assert.ok(viewport.width > viewport.height ? beside : below, `${key} is ${name === 'upright' ? 'below' : 'beside'} the picture`);
+      assert.ok(where === 'beside' ? beside : below, `${key} is ${where} the picture`);
     }
     assert.ok(screen.width >= viewport.width * 0.5 || screen.height >= viewport.height * 0.5, 'the picture stays large');
     assert.equal(await page.getByRole('button', {name: 'Backspace'}).isVisible(), false, 'no Backspace outside typing');
