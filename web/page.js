@@ -79,6 +79,10 @@ function openAudio() {
   try {
     const audio = new AudioContext({sampleRate: 48000});
     audio.suspend();
+    Module.soundReady = audio.audioWorklet.addModule('sound_worklet.js').then(() => true, (error) => {
+      console.warn('Stakblok: no sound', error);
+      return false;
+    });
     return audio;
   } catch (error) {
     console.warn('Stakblok: no sound', error);

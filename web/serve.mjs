@@ -3,7 +3,9 @@
 // game and for its test:
 //   node web/serve.mjs [FOLDER] [PORT]     (default build/web/site, port 8080)
 // A file with a Brotli (.br) or gzip (.gz) form beside it is sent in that form to a browser that
-// takes it, with its own type, so the .wasm still compiles while it arrives.
+// takes it, with its own type, so the .wasm still compiles while it arrives. Every answer
+// carries a strict content-security policy, the one the game is tested under: its scripts,
+// worklet, worker and WebAssembly from the site alone, no inline code.
 import {createReadStream} from 'node:fs';
 import {stat} from 'node:fs/promises';
 import {createServer} from 'node:http';
@@ -19,6 +21,8 @@ const types = {
   '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
 };
+export const contentSecurityPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
+                                     "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 // The compressed forms a browser may take, best first.
 const encodings = [{name: 'br', suffix: '.br'}, {name: 'gzip', suffix: '.gz'}];
 
@@ -76,6 +80,7 @@ export function serveFolder(folder, port = 0) {
       'Content-Length': (await stat(form.file)).size,
       'Cache-Control': 'no-cache',
       'Vary': 'Accept-Encoding',
+      'Content-Security-Policy': contentSecurityPolicy,
     };
     if (form.encoding) headers['Content-Encoding'] = form.encoding;
     response.writeHead(200, headers);

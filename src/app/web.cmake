@@ -2,7 +2,8 @@
 # build folder: the page of web/ and the icons of data/ with stakblok.js and stakblok.wasm, a
 # service worker that keeps them for playing offline, and their precompressed forms.
 set(webSite ${PROJECT_BINARY_DIR}/site)
-set(webPage index.html style.css page.js one_tab.js touch_controls.js manifest.webmanifest)
+set(webPage index.html style.css page.js one_tab.js touch_controls.js sound_worklet.js
+  manifest.webmanifest)
 set(webIcons stakblok-16.png stakblok-32.png stakblok-48.png stakblok-64.png stakblok-128.png
   stakblok-256.png)
 

@@ -27,13 +27,13 @@ export function removeWorkFolder() {
 }
 
 // Runs the headless runner on a script in a folder of that name (made when missing, kept with
-// its settings file for the next run); returns that folder.
-export function runHeadless(name, script, dataFile = null) {
+// its settings file for the next run), with more command-line `options`; returns that folder.
+export function runHeadless(name, script, dataFile = null, options = []) {
   const folder = path.join(workFolder, name);
   mkdirSync(folder, {recursive: true});
   if (dataFile !== null) writeFileSync(path.join(folder, 'stakblok.dat'), dataFile, 'latin1');
   writeFileSync(path.join(folder, 'script.txt'), script.join('\n') + '\n');
-  execFileSync(headlessRunner, ['--script', 'script.txt'], {cwd: folder});
+  execFileSync(headlessRunner, ['--script', 'script.txt', ...options], {cwd: folder});
   return folder;
 }
 
@@ -56,8 +56,8 @@ export function launchBrowser() {
   return chromium.launch({executablePath: browserPath, args});
 }
 
-// In the page, before its own scripts: a check of the canvas against a picture, a probe of what
-// reaches the sound output, and a console line for every message the page shows, so that a
+// In the page, before its own scripts: a check of the canvas against a picture, probes of what
+// reaches the sound output and of the samples handed to the sound device, and a console line for every message the page shows, so that a
 // test can wait for the start message without evaluating anything in the page (which would
 // count as the player's action).
 function installPageProbes() {
@@ -75,11 +75,14 @@ function installPageProbes() {
     }
     return differing;
   };
-  // The loudest sample that has reached the speakers, through an analyser beside them.
+  // The loudest sample that has reached the speakers, through an analyser beside them, and the
+  // kinds of node that play into them.
   window.soundPeak = 0;
+  window.soundNodes = [];
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function(target, ...rest) {
     if (target instanceof AudioDestinationNode) {
+      window.soundNodes.push(this.constructor.name);
       const context = target.context;
       if (!context.probe) {
         context.probe = context.createAnalyser();
@@ -94,6 +97,16 @@ function installPageProbes() {
     }
     return connect.call(this, target, ...rest);
   };
+  // The samples the page hands to its sound device (a worklet, through its port), in order: the
+  // first minute of them.
+  window.soundSamples = [];
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function(message, ...rest) {
+    if (message instanceof Float32Array && window.soundSamples.length < 60 * 48000) {
+      window.soundSamples.push(...message);
+    }
+    return post.call(this, message, ...rest);
+  };
   document.addEventListener('DOMContentLoaded', () => {
     const overlay = document.getElementById('overlay');
     if (!overlay) return;  // not the game's page
@@ -105,11 +118,18 @@ function installPageProbes() {
   });
 }
 
-// A new page with the probes, recording its errors in page.errors.
+// A new page with the probes, recording its errors in page.errors and its console's warnings
+// and errors in page.warnings.
 export async function newPage(context) {
   const page = await context.newPage();
   page.errors = [];
+  page.warnings = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (message) => {
+    // The canvas check's own readbacks draw a hint about the canvas's reading speed.
+    const ownHint = message.text().startsWith('Canvas2D: Multiple readback operations');
+    if (['warning', 'error'].includes(message.type()) && !ownHint) page.warnings.push(message.text());
+  });
   await page.addInitScript(installPageProbes);
   return page;
 }

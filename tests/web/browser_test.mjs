@@ -1,11 +1,14 @@
 // The browser game in Chromium, served from this machine: it starts, with its title tune
-// sounding, on the first action that lets a page sound; its typed main menu is the headless
+// sounding, on the first action that lets a page sound; the tune comes out of its sound worklet
+// note for note as the headless runner plays it, with clean note edges; its typed main menu is the headless
 // runner's picture to the pixel; a game takes the keys without the page scrolling or losing
 // focus; a changed option is stored in the browser in the settings file's own format and kept
 // across a reload.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import path from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {dataFileIn, enterRows, launchBrowser, leaveEndScreen, newPage, overlayShown, picture,
@@ -78,6 +81,108 @@ test('a modifier alone does not start the game; the next key does, and the title
   // Once the tune has ended the sound stops, so that a waiting page costs nothing.
   await page.waitForFunction(() => Module.audioContext.state === 'suspended', null, {timeout: 20000});
   assert.deepEqual(page.errors, []);
+});
+
+const sampleRate = 48000;
+const silent = 1e-4;  // the loudest sample of a silence
+
+// The title tune as the headless runner plays it: its notes, {start, frequency, duration}, in
+// seconds and hertz.
+function headlessTune() {
+  const folder = runHeadless('tune', ['wait 6'], null, ['--sound-log', 'notes.txt']);
+  return readFileSync(path.join(folder, 'notes.txt'), 'utf8').trim().split('\n').map((line) => {
+    const [start, frequency, duration] = line.split(' ').map(Number);
+    return {start, frequency, duration};
+  });
+}
+
+function loudest(samples, from, to) {
+  let peak = 0;
+  for (let i = from; i < to; ++i) peak = Math.max(peak, Math.abs(samples[i]));
+  return peak;
+}
+
+// The frequency of the wave in samples [from, to), from its first and last upward crossings.
+function frequencyIn(samples, from, to) {
+  const crossings = [];
+  for (let i = from + 1; i < to; ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
+  }
+  return ((crossings.length - 1) * sampleRate) / (crossings.at(-1) - crossings[0]);
+}
+
+// The stretches of sound in `samples`, [start, end) sample indexes, parted by rests of at least
+// `restSamples`.
+function soundsIn(samples, restSamples) {
+  const sounds = [];
+  let quiet = restSamples;
+  samples.forEach((sample, i) => {
+    if (Math.abs(sample) <= silent) {
+      ++quiet;
+      return;
+    }
+    if (quiet >= restSamples) sounds.push({start: i, end: i + 1});
+    sounds.at(-1).end = i + 1;
+    quiet = 0;
+  });
+  return sounds;
+}
+
+// The notes of a tune grouped into phrases that sound without a rest: {start, end, notes}.
+function phrasesOf(tune) {
+  const phrases = [];
+  for (const note of tune) {
+    const last = phrases.at(-1);
+    if (last && note.start <= last.end + 1e-6) {
+      last.end = note.start + note.duration;
+      last.notes.push(note);
+    } else {
+      phrases.push({start: note.start, end: note.start + note.duration, notes: [note]});
+    }
+  }
+  return phrases;
+}
+
+test('the title tune comes out of the sound worklet note for note as the headless runner plays it', async () => {
+  const phrases = phrasesOf(headlessTune());
+  const length = phrases.at(-1).end - phrases[0].start;
+  const context = await browser.newContext();
+  const tunePage = await newPage(context);
+  await startPage(tunePage, url);
+  await tunePage.waitForFunction((count) => window.soundSamples.length >= count,
+                                 Math.ceil((length + 0.2) * sampleRate), {timeout: 15000});
+  const samples = await tunePage.evaluate(() => window.soundSamples);
+  assert.deepEqual(await tunePage.evaluate(() => window.soundNodes), ['AudioWorkletNode']);
+  assert.deepEqual(tunePage.warnings, [], 'no warning (such as one for a deprecated sound node)');
+
+  const sounds = soundsIn(samples, sampleRate / 1000);
+  assert.equal(sounds.length, phrases.length, 'a stretch of sound for each phrase, parted by its rests');
+  const level = loudest(samples, sounds[0].start, sounds[0].end);
+  assert.ok(level > 0.1, `the tune sounds: ${level}`);
+  const fade = 0.002 * sampleRate;
+  const millisecond = sampleRate / 1000;
+  for (const [i, phrase] of phrases.entries()) {
+    const sound = sounds[i];
+    // Where the phrase should begin and end, from the first one's start. The sound may follow
+    // the device's pace, a thousandth faster or slower than the program's clock.
+    const start = sounds[0].start + (phrase.start - phrases[0].start) * sampleRate;
+    const slack = millisecond + (start - sounds[0].start) / 1000;
+    assert.ok(Math.abs(sound.start - start) <= slack, `phrase ${i} starts ${(sound.start - start) / millisecond} ms from its time`);
+    const duration = (phrase.end - phrase.start) * sampleRate + fade;
+    assert.ok(Math.abs(sound.end - sound.start - duration) <= millisecond,
+              `phrase ${i} lasts ${(sound.end - sound.start - duration) / millisecond} ms more than its notes and fade`);
+    // Its edges are 2 ms fades: the first and last half millisecond stay low.
+    assert.ok(loudest(samples, sound.start, sound.start + fade / 4) < level / 4, `phrase ${i} starts with a fade`);
+    assert.ok(loudest(samples, sound.end - fade / 4, sound.end) < level / 4, `phrase ${i} ends with a fade`);
+    for (const note of phrase.notes) {
+      const middle = Math.round(sound.start + (note.start + note.duration / 2 - phrase.start) * sampleRate);
+      const frequency = frequencyIn(samples, middle - 20 * millisecond, middle + 20 * millisecond);
+      assert.ok(Math.abs(frequency / note.frequency - 1) < 0.002,
+                `the note at ${note.start} s: ${frequency} Hz for ${note.frequency}`);
+    }
+  }
+  assert.deepEqual(tunePage.errors, []);
+  await context.close();
 });
 
 test('a game takes the keys without scrolling or moving the focus, and Escape ends it', async () => {

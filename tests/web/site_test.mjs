@@ -81,6 +81,8 @@ test('after a visit the game loads and plays with the network off', async () => 
   await context.setOffline(true);
   await startPage(page, url);
   await waitForPicture(page, expected.menu);
+  // The title tune sounds: the sound device's worklet came from the kept copy too.
+  await page.waitForFunction(() => window.soundPeak > 0.1, null, {timeout: 5000});
   await press(page, 'Enter');
   await waitForChange(page, expected.menu);
   await press(page, 'ArrowLeft');
@@ -91,6 +93,7 @@ test('after a visit the game loads and plays with the network off', async () => 
   await leaveEndScreen(page, expected.end);
   await waitForPicture(page, expected.menu);
   assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.warnings, []);
   await context.close();
 });
 

@@ -1,10 +1,11 @@
-// The page's half of the browser backend (web_backend.cpp): the canvas, the keys, the clock,
-// the wait and the sound. The page gives the canvas as Module.canvas and, once the player has
-// acted, an AudioContext at 48 kHz as Module.audioContext. Its touch controls send keys through
-// Module.pressKey(name) and it may ask the program to end through Module.stopProgram(); it hears
-// of text entry through Module.onTextEntry(shown) and of the end through
-// Module.onProgramEnd(status). While the page is hidden the program's clock, its waits and its
-// sound stand still.
+// The page's half of the browser backend (web_backend.cpp, web_audio.cpp): the canvas, the keys,
+// the clock, the wait and the sound. The page gives the canvas as Module.canvas and, once the
+// player has acted, an AudioContext at 48 kHz as Module.audioContext, with Module.soundReady, a
+// promise of whether the sound device's processor (sound_worklet.js) has loaded. Its touch
+// controls send keys through Module.pressKey(name) and it may ask the program to end through
+// Module.stopProgram(); it hears of text entry through Module.onTextEntry(shown) and of the end
+// through Module.onProgramEnd(status). While the page is hidden the program's clock, its waits
+// and its sound stand still.
 mergeInto(LibraryManager.library, {
   $StakblokPage: {
     // Keys the game reads, by their keydown names; the browser's own action is kept from them.
@@ -17,8 +18,10 @@ mergeInto(LibraryManager.library, {
     wake: null,  // ends the current wait
     timer: null,  // the current wait's deadline, while the page is shown
     context: null,
-    processor: null,
+    sound: null,  // the AudioWorkletNode of sound_worklet.js, once made
     soundOn: false,  // whether the program's sound is meant to be running
+    restTimer: null,  // suspends the audio context once a stopped sound has faded out
+    periodsAhead: 2,  // how many periods of samples the sound device holds at most
     stopAsked: false,
     hiddenSince: null,  // page time at which the page was hidden, while it is
     hiddenMillis: 0,  // page time spent hidden before that
@@ -76,13 +79,43 @@ mergeInto(LibraryManager.library, {
         window[change](type, page.resumeSound, true);
       });
     },
+    // The sound device asks for samples through its port and the program renders them at
+    // once, even while it waits; it sends the first request as soon as it runs.
+    startSound: function(audio, sound, period) {
+      var page = StakblokPage;
+      page.soundOn = true;
+      clearTimeout(page.restTimer);
+      page.resumeSound();
+      Module.soundReady.then(function(ready) {
+        if (!ready || !page.soundOn) return;
+        if (!page.sound) {
+          var node = new AudioWorkletNode(audio, 'stakblok-sound', {
+            numberOfInputs: 0,
+            outputChannelCount: [1],
+            processorOptions: {period: period, ahead: page.periodsAhead * period},
+          });
+          node.port.onmessage = function(event) {
+            if (!page.soundOn) return;
+            var count = event.data;
+            var at = _stakblok_render_audio(sound, count) >> 2;
+            var samples = HEAPF32.slice(at, at + count);
+            node.port.postMessage(samples, [samples.buffer]);
+          };
+          node.connect(audio.destination);
+          page.sound = node;
+        }
+        page.sound.port.postMessage('start');
+      });
+    },
+    // The device fades out what it still holds; then the audio context rests.
     stopSound: function() {
-      if (StakblokPage.processor) {
-        StakblokPage.processor.disconnect();
-        StakblokPage.processor = null;
-      }
-      StakblokPage.soundOn = false;
-      if (Module.audioContext) Module.audioContext.suspend();
+      var page = StakblokPage;
+      page.soundOn = false;
+      if (page.sound) page.sound.port.postMessage('stop');
+      clearTimeout(page.restTimer);
+      page.restTimer = setTimeout(function() {
+        if (!page.soundOn && Module.audioContext) Module.audioContext.suspend();
+      }, 50);
     },
   },
 
@@ -155,21 +188,10 @@ mergeInto(LibraryManager.library, {
   },
 
   stakblok_page_sound_start__deps: ['$StakblokPage'],
-  stakblok_page_sound_start: function(backend) {
+  stakblok_page_sound_start: function(sound, period) {
     var audio = Module.audioContext;
-    if (!audio) return 0;
-    if (!StakblokPage.processor) {
-      var processor = audio.createScriptProcessor(2048, 0, 1);
-      processor.onaudioprocess = function(event) {
-        var out = event.outputBuffer.getChannelData(0);
-        var samples = _stakblok_render_audio(backend, out.length) >> 2;
-        out.set(HEAPF32.subarray(samples, samples + out.length));
-      };
-      processor.connect(audio.destination);
-      StakblokPage.processor = processor;
-    }
-    StakblokPage.soundOn = true;
-    StakblokPage.resumeSound();
+    if (!audio || !Module.soundReady) return 0;
+    StakblokPage.startSound(audio, sound, period);
     return 1;
   },
 
