@@ -163,10 +163,10 @@ test('the title tune comes out of the sound worklet note for note as the headles
   const millisecond = sampleRate / 1000;
   for (const [i, phrase] of phrases.entries()) {
     const sound = sounds[i];
-    // Where the phrase should begin and end, from the first one's start. The sound may follow
-    // the device's pace, a thousandth faster or slower than the program's clock.
+    // Where the phrase should begin, from the first one's start. The sound follows the
+    // device's pace, which may differ from the program's clock by a ten-thousandth.
     const start = sounds[0].start + (phrase.start - phrases[0].start) * sampleRate;
-    const slack = millisecond + (start - sounds[0].start) / 1000;
+    const slack = millisecond + (start - sounds[0].start) / 10000;
     assert.ok(Math.abs(sound.start - start) <= slack, `phrase ${i} starts ${(sound.start - start) / millisecond} ms from its time`);
     const duration = (phrase.end - phrase.start) * sampleRate + fade;
     assert.ok(Math.abs(sound.end - sound.start - duration) <= millisecond,

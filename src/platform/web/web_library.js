@@ -21,7 +21,16 @@ mergeInto(LibraryManager.library, {
     sound: null,  // the AudioWorkletNode of sound_worklet.js, once made
     soundOn: false,  // whether the program's sound is meant to be running
     restTimer: null,  // suspends the audio context once a stopped sound has faded out
-    periodsAhead: 2,  // how many periods of samples the sound device holds at most
+    // How many periods the sound device holds beyond what the audio output takes at once (it
+    // asks for several render quanta in a row): enough that a moment's delay on the program's
+    // thread never leaves it empty.
+    sparePeriods: 2,
+    requests: [],  // the sound device's requests not yet answered: how many samples each
+    nextFrame: null,  // the audio frame of the stream's next sample, once it has begun
+    answerTimer: null,  // while answering them waits for the output to report
+    freshStampMillis: 25,  // how old the output's report may be (it reports every callback)
+    dateWaits: 0,  // how often the first of them has waited
+    mostDateWaits: 20,  // how often one waits at most, 2 ms each time
     stopAsked: false,
     hiddenSince: null,  // page time at which the page was hidden, while it is
     hiddenMillis: 0,  // page time spent hidden before that
@@ -92,20 +101,70 @@ mergeInto(LibraryManager.library, {
           var node = new AudioWorkletNode(audio, 'stakblok-sound', {
             numberOfInputs: 0,
             outputChannelCount: [1],
-            processorOptions: {period: period, ahead: page.periodsAhead * period},
+            processorOptions: {period: period, ahead: page.samplesAhead(audio, period)},
           });
           node.port.onmessage = function(event) {
-            if (!page.soundOn) return;
-            var count = event.data;
-            var at = _stakblok_render_audio(sound, count) >> 2;
-            var samples = HEAPF32.slice(at, at + count);
-            node.port.postMessage(samples, [samples.buffer]);
+            if (Array.isArray(event.data)) {
+              page.nextFrame += event.data[1];  // the stream has fallen behind
+              return;
+            }
+            page.requests.push(event.data);
+            if (page.answerTimer === null) page.answerRequests(audio, sound, node);
           };
           node.connect(audio.destination);
           page.sound = node;
         }
+        page.requests = [];
+        page.nextFrame = null;
         page.sound.port.postMessage('start');
       });
+    },
+    // Answers the device's requests in order, each with the samples for the moment they will
+    // be heard; while the output has not told that since it last ran, a little later. The
+    // first answer of a stream tells the device when to begin it.
+    answerRequests: function(audio, sound, node) {
+      var page = StakblokPage;
+      page.answerTimer = null;
+      if (!page.soundOn) page.requests = [];
+      while (page.requests.length) {
+        // A stream begins as far ahead as the device holds samples.
+        var first = page.nextFrame === null;
+        var count = page.requests[0];
+        var frame = first ?
+            Math.ceil(audio.currentTime * audio.sampleRate) + page.samplesAhead(audio, count) :
+            page.nextFrame;
+        var lead = page.samplesUntil(audio, frame, page.dateWaits >= page.mostDateWaits);
+        if (lead === null) {
+          ++page.dateWaits;
+          page.answerTimer = setTimeout(function() {
+            page.answerRequests(audio, sound, node);
+          }, 2);
+          return;
+        }
+        page.dateWaits = 0;
+        if (first) node.port.postMessage(['begin', frame]);
+        page.requests.shift();
+        page.nextFrame = frame + count;
+        var at = _stakblok_render_audio(sound, count, lead) >> 2;
+        var samples = HEAPF32.slice(at, at + count);
+        node.port.postMessage(samples, [samples.buffer]);
+      }
+    },
+    // How many samples the sound device keeps ahead of what it plays: whole periods.
+    samplesAhead: function(audio, period) {
+      var callback = Math.ceil((audio.baseLatency || 0.02) * audio.sampleRate / period);
+      return (callback + StakblokPage.sparePeriods) * period;
+    },
+    // How many samples from now the audio frame `frame` will be heard, from the output's last
+    // report of what it played when; null when that report is not of the last moments (the
+    // output has just started or resumed) unless `anyway`.
+    samplesUntil: function(audio, frame, anyway) {
+      var now = performance.now();
+      var stamp = audio.getOutputTimestamp();
+      var age = now - stamp.performanceTime;
+      if (!anyway && !(age >= -1 && age <= StakblokPage.freshStampMillis)) return null;
+      var heardAt = stamp.performanceTime + (frame / audio.sampleRate - stamp.contextTime) * 1000;
+      return Math.round((heardAt - now) * audio.sampleRate / 1000);
     },
     // The device fades out what it still holds; then the audio context rests.
     stopSound: function() {
