@@ -1,7 +1,11 @@
 #include "app/headless_options.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 namespace stakblok {
 namespace {
@@ -27,9 +31,15 @@ Script ReadScriptFile(const std::string& name) {
   if (name == "-") {
     return ReadScript(std::cin);
   }
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) {
+    throw BadInput("cannot read the script " + name + ": it is a folder");
+  }
+  errno = 0;
   std::ifstream file(name, std::ios::binary);
   if (!file) {
-    throw BadInput("cannot read the script " + name);
+    const int reason = errno != 0 ? errno : EIO;
+    throw BadInput("cannot read the script " + name + ": " + std::strerror(reason));
   }
   try {
     return ReadScript(file);
@@ -75,6 +85,8 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
       options.text = value;
     } else if (option == "--sound-log") {
       options.soundLog = value;
+    } else if (option == "--settings") {
+      options.dataFile = value;
     } else {
       throw BadInput("unknown option " + option);
     }
