@@ -8,7 +8,7 @@ set(webIcons stakblok-16.png stakblok-32.png stakblok-48.png stakblok-64.png sta
   stakblok-256.png)
 
 add_executable(stakblok-web ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
-target_link_libraries(stakblok-web PRIVATE stakblok_run stakblok_shell stakblok_web)
+target_link_libraries(stakblok-web PRIVATE stakblok_recorded stakblok_shell stakblok_web)
 set_target_properties(stakblok-web PROPERTIES
   OUTPUT_NAME stakblok SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${webSite})
 # The page starts the program itself (after the player's first action), keeps the working

@@ -12,7 +12,7 @@ import {serveFolder} from '../../web/serve.mjs';
 import {readPalettePng} from './png.mjs';
 
 export const site = process.env.STAKBLOK_SITE;
-const headlessRunner = process.env.STAKBLOK_HEADLESS;
+export const headlessRunner = process.env.STAKBLOK_HEADLESS;
 const browserPath = process.env.STAKBLOK_CHROMIUM || '/usr/bin/chromium';
 assert.ok(site && headlessRunner, 'STAKBLOK_SITE and STAKBLOK_HEADLESS name the site and the runner');
 

@@ -1,19 +1,20 @@
 // The browser game in Chromium, served from this machine: it starts, with its title tune
 // sounding, on the first action that lets a page sound; the tune comes out of its sound worklet
-// note for note as the headless runner plays it, with clean note edges; its typed main menu is the headless
-// runner's picture to the pixel; a game takes the keys without the page scrolling or losing
-// focus; a changed option is stored in the browser in the settings file's own format and kept
-// across a reload.
+// note for note as the headless runner plays it, with clean note edges; its typed main menu is
+// the headless runner's picture to the pixel; a game takes the keys without the page scrolling
+// or losing focus; a changed option is stored in the browser in the settings file's own format
+// and kept across a reload; the game's replay downloads and plays back.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, enterRows, launchBrowser, leaveEndScreen, newPage, overlayShown, picture,
-        press, removeWorkFolder, runHeadless, serve, startPage, waitForChange, waitForPicture,
-        waitForStoredFile} from './browser_helpers.mjs';
+import {dataFileIn, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
+        picture, press, removeWorkFolder, runHeadless, serve, startPage, waitForChange, waitForPicture,
+        waitForStoredFile, workFolder} from './browser_helpers.mjs';
 
 let server;
 let browser;
@@ -226,5 +227,18 @@ test('after a reload the changed option is kept', async () => {
   await press(page, 'ArrowDown');
   await press(page, 'Enter');
   await waitForPicture(page, expected.kept);
+  assert.deepEqual(page.errors, []);
+});
+
+test('the last game\'s replay downloads and plays back to its end', async () => {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
+  assert.match(download.suggestedFilename(), /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.replay$/);
+  const folder = path.join(workFolder, 'replay');
+  mkdirSync(folder, {recursive: true});
+  const file = path.join(folder, download.suggestedFilename());
+  await download.saveAs(file);
+  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
+  assert.match(printed, /^score 0 lines 0 level 0 time \d+\n$/);
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   assert.deepEqual(page.errors, []);
 });
