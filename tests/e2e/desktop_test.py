@@ -82,7 +82,10 @@ QUIT_CASES = (
     QuitCase("at the name prompt", "alt+F4", ("Return", "Ann"), wait=0.5, holder=b"Ann"),
     QuitCase("at the name prompt", "SIGINT", ("Return", "Bo"), wait=0.5, holder=b"Bo"),
 )
-QUIT_WITHIN = 0.5  # seconds from the request to the end of the program
+# Seconds from the request to the end of the program. The game itself ends within a few hundredths
+# of a second; a sanitizer build on a loaded machine can take a second to exit. A request that is
+# not acted on, or only when the curtain or a tune has run its course, takes far longer.
+QUIT_WITHIN = 2.0
 # Wine waits up to 2 s for a window manager to confirm that a hidden window is withdrawn, and
 # the tests' X server has none: through a launcher (Wine) the game may take that much longer.
 WINE_WITHDRAW_WAIT = 2.0
