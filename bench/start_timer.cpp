@@ -38,7 +38,7 @@ double MillisBetween(long long from, long long to) {
 
 // The first time of each kind of line in the timing log, once it has a frame of the game.
 struct FirstFrames {
-  long long picture = 0;  // the window's first picture (the backend's own repaint, or a frame)
+  long long picture = 0;  // the window's first picture (shown black, or a frame)
   long long frame = 0;    // the game's first frame
 };
 
@@ -48,7 +48,7 @@ std::optional<FirstFrames> ReadLog() {
   long long at = 0;
   FirstFrames first;
   while (log >> what >> at) {
-    if ((what == "repaint" || what == "present") && first.picture == 0)
+    if ((what == "shown" || what == "repaint" || what == "present") && first.picture == 0)
       first.picture = at;
     if (what == "present")
       return first.frame = at, first;

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -45,13 +47,48 @@ SDL_Window* OpenWindow() {
   SDL_Rect usable{0, 0, kMinimumWidth, kMinimumHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = WindowScaleFor(usable.w, usable.h);
-  SDL_Window* window =
-      SDL_CreateWindow("Stakblok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       scale * kMinimumWidth, scale * kMinimumHeight, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("Stakblok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        scale * kMinimumWidth, scale * kMinimumHeight,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr)
     ThrowWindowError();
   SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
   return window;
+}
+
+// Under X, has the server paint the window black wherever it shows it before the program has
+// (SDL gives its windows no background, so they would show what lay under them); true then.
+bool PaintBlackBehind(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    Display* display = info.info.x11.display;
+    XSetWindowBackground(display, info.info.x11.window,
+                         BlackPixel(display, DefaultScreen(display)));
+    return true;
+  }
+#else
+  static_cast<void>(window);
+#endif
+  return false;
+}
+
+// The smallest rectangle holding every pixel that is not black; empty when there is none.
+Screen::Rect NonBlackPart(
+    const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels) {
+  const auto& palette = DefaultPalette();
+  Screen::Rect part{Screen::kWidth, Screen::kHeight, -1, -1};
+  for (int y = 0; y < Screen::kHeight; ++y) {
+    for (int x = 0; x < Screen::kWidth; ++x) {
+      Rgb colour = palette[pixels[y * Screen::kWidth + x]];
+      if (colour.red != 0 || colour.green != 0 || colour.blue != 0) {
+        part = {std::min(part.x0, x), std::min(part.y0, y), std::max(part.x1, x),
+                std::max(part.y1, y)};
+      }
+    }
+  }
+  return part;
 }
 
 // Milliseconds to sleep until `wakeAt`, rounded up; 0 when it has passed, -1 for ever.
@@ -82,12 +119,20 @@ SdlVideo::SdlVideo() {
     ThrowWindowError();
 }
 
-SdlBackend::SdlBackend() : startTimeOfDay_(LocalTimeOfDay()), window_(OpenWindow()) {
+SdlBackend::SdlBackend()
+    : startTimeOfDay_(LocalTimeOfDay()),
+      window_(OpenWindow()),
+      blackBehind_(PaintBlackBehind(window_.get())) {
+  SDL_ShowWindow(window_.get());  // returns once the window is mapped
   int width = 0, height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
   scaler_ = PictureScaler(width, height);
+  if (blackBehind_) {
+    timingLog_.NoteShown();
+  } else {
+    Repaint();
+  }
   SDL_StartTextInput();
-  Repaint();
 }
 
 void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
@@ -187,11 +232,21 @@ SDL_Surface* SdlBackend::Surface() {
   return surface;
 }
 
+void SdlBackend::FillBars(SDL_Surface* surface) const {
+  const WindowRect& picture = scaler_.Picture();
+  int right = picture.x + picture.width, bottom = picture.y + picture.height;
+  const SDL_Rect bars[] = {{0, 0, surface->w, picture.y},
+                           {0, bottom, surface->w, surface->h - bottom},
+                           {0, picture.y, picture.x, picture.height},
+                           {right, picture.y, surface->w - right, picture.height}};
+  SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+}
+
 void SdlBackend::Repaint() {
   SDL_Surface* surface = Surface();
   if (surface == nullptr)
     return;
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  FillBars(surface);
   scaler_.Paint(frame_, {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_,
                 TargetOf(surface));
   SDL_UpdateWindowSurface(window_.get());
@@ -204,11 +259,14 @@ void SdlBackend::Present(const Screen& screen) {
   SDL_Surface* surface = Surface();
   if (surface == nullptr)
     return;
-  if (surface != previous) {
+  Screen::Rect changed = screen.Changed();
+  if (previous == nullptr && blackBehind_) {
+    changed = NonBlackPart(frame_);  // the window is still the server's black
+  } else if (surface != previous) {
     Repaint();  // a new surface holds nothing yet
     return;
   }
-  WindowRect painted = scaler_.Paint(frame_, screen.Changed(), colours_, TargetOf(surface));
+  WindowRect painted = scaler_.Paint(frame_, changed, colours_, TargetOf(surface));
   if (painted.width <= 0 || painted.height <= 0)
     return;
   SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};

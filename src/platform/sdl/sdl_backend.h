@@ -61,16 +61,21 @@ class SdlBackend : public Backend {
   void ToggleFullscreen();
   // The window surface, with the palette mapped to its pixel format; null when there is none.
   SDL_Surface* Surface();
+  // Black where the window shows no picture.
+  void FillBars(SDL_Surface* surface) const;
   void Repaint();
 
   SdlVideo video_;
   MonotonicClock clock_;
   Micros startTimeOfDay_;
+  TimingLog timingLog_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  // The display paints the window black where the program has not: the window is shown at once
+  // and its first frame sends only what is not black.
+  bool blackBehind_;
   SdlAudio audio_{clock_};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
-  TimingLog timingLog_;
 
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown

@@ -7,10 +7,10 @@ namespace stakblok {
 
 // For the benchmarks in bench/: when the environment variable STAKBLOK_TIMING_LOG names a
 // file, the desktop backend writes there one line per moment the benchmarks time, "key T" when
-// it hands keys to the program, "present T" when a frame of the program has reached the
-// display and "repaint T" when the backend has painted the window itself, T in microseconds of
-// the system's monotonic clock (the same in every process). Without the variable it does
-// nothing.
+// it hands keys to the program, "shown T" when its window is on the screen (black), "present T"
+// when a frame of the program has reached the display and "repaint T" when the backend has
+// painted the window itself, T in microseconds of the system's monotonic clock (the same in
+// every process). Without the variable it does nothing.
 class TimingLog {
  public:
   TimingLog();
@@ -18,6 +18,7 @@ class TimingLog {
   // A key line stays in the buffer, so that writing it does not delay the key; a frame line is
   // written out at once, with the keys before it.
   void NoteKeys() { Note("key", false); }
+  void NoteShown() { Note("shown", true); }
   void NotePresent() { Note("present", true); }
   void NoteRepaint() { Note("repaint", true); }
 
