@@ -74,6 +74,15 @@ bool PaintBlackBehind(SDL_Window* window) {
   return false;
 }
 
+// Shows the window, black; true when the display paints it black where the program has not.
+bool ShowWindow(SDL_Window* window, TimingLog& timingLog) {
+  bool blackBehind = PaintBlackBehind(window);
+  SDL_ShowWindow(window);  // returns once the window is mapped
+  if (blackBehind)
+    timingLog.NoteShown();
+  return blackBehind;
+}
+
 // The smallest rectangle holding every pixel that is not black; empty when there is none.
 Screen::Rect NonBlackPart(
     const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels) {
@@ -119,19 +128,16 @@ SdlVideo::SdlVideo() {
     ThrowWindowError();
 }
 
+// Shows the window first, so that the sound device and the controllers' set-up follow it.
 SdlBackend::SdlBackend()
     : startTimeOfDay_(LocalTimeOfDay()),
       window_(OpenWindow()),
-      blackBehind_(PaintBlackBehind(window_.get())) {
-  SDL_ShowWindow(window_.get());  // returns once the window is mapped
+      blackBehind_(ShowWindow(window_.get(), timingLog_)) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
   scaler_ = PictureScaler(width, height);
-  if (blackBehind_) {
-    timingLog_.NoteShown();
-  } else {
+  if (!blackBehind_)
     Repaint();
-  }
   SDL_StartTextInput();
 }
 
