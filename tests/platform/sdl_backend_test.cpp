@@ -207,7 +207,7 @@ TEST_F(SdlBackendTest, WritesTheBenchmarksTimingLogOnlyWhenAsked) {
              ("stakblok-timing-" + std::to_string(getpid()) + ".log");
   setenv("STAKBLOK_TIMING_LOG", log.c_str(), 1);
   {
-    SdlBackend backend;  // shows its window: "shown"
+    SdlBackend backend;  // opens the log: "video"; shows its window: "shown"
     KeyQueue keys;
     SendWhileWaiting(backend, keys, [] { PressKeys("a"); });  // "key"
     Screen screen;
@@ -225,8 +225,9 @@ TEST_F(SdlBackendTest, WritesTheBenchmarksTimingLogOnlyWhenAsked) {
     previous = at;
     lines.push_back(what);
   }
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines.front(), "shown");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "video");
+  EXPECT_EQ(lines[1], "shown");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "key"), 1);
   EXPECT_EQ(lines.back(), "present");  // after the key, and after any repaint for the window's sake
   std::filesystem::remove(log);

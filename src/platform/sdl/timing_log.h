@@ -6,11 +6,12 @@
 namespace stakblok {
 
 // For the benchmarks in bench/: when the environment variable STAKBLOK_TIMING_LOG names a
-// file, the desktop backend writes there one line per moment the benchmarks time, "key T" when
-// it hands keys to the program, "shown T" when its window is on the screen (black), "present T"
-// when a frame of the program has reached the display and "repaint T" when the backend has
-// painted the window itself, T in microseconds of the system's monotonic clock (the same in
-// every process). Without the variable it does nothing.
+// file, the desktop backend writes there one line per moment the benchmarks time: "video T" as
+// it opens the log, once SDL's video is set up; "shown T" when its window is on the screen,
+// black; "key T" when it hands keys to the program; "present T" when a frame of the program has
+// reached the display; "repaint T" when the backend has painted the whole window itself. T is in
+// microseconds of the system's monotonic clock (the same in every process). Without the
+// variable it does nothing.
 class TimingLog {
  public:
   TimingLog();
