@@ -39,9 +39,11 @@ void BringInPiece(Program& program) {
 }
 
 // Whether fallDelay has passed since the last fall. At midnight the clock goes back to 0: the
-// last fall then moves back a day with it, so the timer keeps running.
+// last fall then moves back a day with it, so the timer keeps running. Until the fall is due
+// nothing but a key can end the wait, so the platform is told which reading it waits for.
 bool FallIsDue(Program& program) {
   GameState& game = program.game;
+  program.platform.WatchClockFor(game.lastFallTime + game.fallDelay);
   const float now = program.platform.ClockSeconds();
   if (now < game.lastFallTime) {
     game.lastFallTime -= kSecondsPerDay;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "platform/keys.h"
 #include "platform/rounding.h"
@@ -165,34 +166,33 @@ void Platform::DrawLine(float x1, float y1, float x2, float y2, float colour, bo
 }
 
 std::string Platform::ReadKey() {
-  backend_.WaitForEvents(kAlreadyPast, keys_);
-  std::string key = keys_.Pop();
-  if (key.empty() && lastPoll_ == Poll::kReadKey && readKeyActivity_ == activity_) {
-    // A second "" in a row: only a key (or the tick) can change the answer.
-    Sleep(kForever, true);
-    key = keys_.Pop();
+  TakeInput();
+  if (keys_.Empty() && Spinning(kKeyPoll, 0)) {
+    SleepWhileSpinning();
   }
+  std::string key = keys_.Pop();
   if (key.empty()) {
-    readKeyActivity_ = activity_;
+    RecordAnswer(kKeyPoll, 0);
   } else {
     NoteActivity();
   }
-  lastPoll_ = Poll::kReadKey;
   RunDueTick();
   return key;
 }
 
 std::string Platform::InputLine(const std::string& prompt) {
   PrintText(prompt, false);
-  std::string line;
+  std::string& line = lineTyped_;
+  line.clear();
   while (true) {
     while (keys_.Empty()) {
       Sleep(kForever, false);
     }
     const std::string key = keys_.Pop();
+    NoteActivity();
     if (key == keys::kEnter) {
       NewLine();
-      return line;
+      return std::exchange(line, std::string());
     }
     if (key == keys::kBackspace && !line.empty()) {
       line.pop_back();
@@ -206,22 +206,23 @@ std::string Platform::InputLine(const std::string& prompt) {
 }
 
 float Platform::ClockSeconds() {
-  Micros now = backend_.Now();
-  float reading = clock_.SecondsAt(now);
-  if (reading == lastClock_ && clockActivity_ == activity_) {
-    // Nothing happened since the last reading: only the next step (or a key) can change it.
-    Sleep(clock_.NextStepAfter(now), true);
-    now = backend_.Now();
-    reading = clock_.SecondsAt(now);
+  const float watch = clockWatchSince_ == activity_ ? clockWatch_ : kNoClockWatch;
+  clockWatch_ = kNoClockWatch;
+  float reading = clock_.SecondsAt(backend_.Now());
+  if (Spinning(kClockPoll, reading)) {
+    polls_[kClockPoll].clockWatch = watch;
+    SleepWhileSpinning();
+    reading = clock_.SecondsAt(backend_.Now());
   }
-  if (reading != lastClock_) {
-    NoteActivity();
-  }
-  lastClock_ = reading;
-  clockActivity_ = activity_;
-  lastPoll_ = Poll::kClock;
+  RecordAnswer(kClockPoll, reading);
+  polls_[kClockPoll].clockWatch = watch;
   RunDueTick();
   return reading;
+}
+
+void Platform::WatchClockFor(float seconds) {
+  clockWatch_ = seconds;
+  clockWatchSince_ = activity_;
 }
 
 void Platform::RandomSeed(float seed) {
@@ -272,6 +273,51 @@ void Platform::PresentIfChanged() {
     backend_.Present(screen_);
     screen_.ClearChanged();
   }
+}
+
+void Platform::TakeInput() {
+  if (inputTaken_ != activity_) {
+    backend_.WaitForEvents(kAlreadyPast, keys_);
+    inputTaken_ = activity_;
+  }
+}
+
+bool Platform::Spinning(PollKind kind, double answer) const {
+  const PollRecord& record = polls_[kind];
+  return record.since == activity_ && record.answer == answer && record.repeats >= 2;
+}
+
+void Platform::NoteChangedAnswer() {
+  const bool inputCurrent = inputTaken_ == activity_;
+  NoteActivity();
+  if (inputCurrent) {
+    inputTaken_ = activity_;
+  }
+}
+
+void Platform::RecordAnswer(PollKind kind, double answer) {
+  PollRecord& record = polls_[kind];
+  if (record.answer != answer) {
+    NoteChangedAnswer();
+  }
+  if (record.since == activity_) {
+    ++record.repeats;
+  } else {
+    record = PollRecord{answer, activity_, 1};
+  }
+}
+
+void Platform::SleepWhileSpinning() {
+  Micros wakeAt = kForever;
+  const PollRecord& clock = polls_[kClockPoll];
+  if (clock.since == activity_) {
+    wakeAt = clock_.FirstStepReading(clock.clockWatch, backend_.Now());
+  }
+  if (polls_[kQueuePoll].since == activity_) {
+    wakeAt = std::min(wakeAt, NextQueueChange());
+  }
+  Sleep(wakeAt, true);
+  inputTaken_ = activity_;
 }
 
 void Platform::Sleep(Micros wakeAt, bool untilTick) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -27,10 +28,12 @@ std::string NumberText(float x);
 // The services every routine of the game calls. Numbers come in as floats and are rounded with
 // RoundToInt where they become positions or colours; texts are code page 437.
 //
-// The waits of the program are loops that poll ReadKey, ClockSeconds or QueuedNotes. A poll
-// that can only give the same answer as the previous one sleeps in the backend until something
-// the program could observe changes (a key, a clock step, a queue entry starting, a second tick
-// falling due), so the program sees what a busy loop would see while the process sleeps.
+// The waits of the program are loops that poll ReadKey, ClockSeconds or QueuedNotes. Sleeping is
+// invisible to them: a poll answers at once, so that two readings in a row give the same value,
+// until a loop has given the same answers twice over with nothing else done in between. Only
+// then does a poll sleep in the backend, until something the loop looks at can change (a key,
+// the clock step it waits for, a queue entry starting, the second tick falling due), so the
+// program sees what a busy loop would see while the process sleeps.
 class Platform {
  public:
   explicit Platform(Backend& backend);
@@ -53,9 +56,15 @@ class Platform {
   // Prints the prompt at the cursor and reads one line typed with echo in the text colour;
   // Backspace corrects, Enter ends and moves the cursor to the next row.
   std::string InputLine(const std::string& prompt);
+  // What has been typed so far of the line InputLine is reading; empty when it reads none.
+  const std::string& LineTyped() const { return lineTyped_; }
 
   // Clock, random numbers and the second tick.
   float ClockSeconds();
+  // Tells the idle machinery what the next ClockSeconds is compared with: the loop that reads it
+  // acts only once the clock reads `seconds` or more, or goes back at midnight. While that loop
+  // spins, the process can then sleep until that step instead of waking at every one.
+  void WatchClockFor(float seconds);
   void RandomSeed(float seed);
   float RandomUnit();
   // Runs `handler` once a second from now on, at the program's poll points, until stopped.
@@ -74,18 +83,38 @@ class Platform {
 
   // For the entry points and tests.
   const Screen& GetScreen() const { return screen_; }
-  const SoundLog& GetSoundLog() const { return soundLog_; }
-  // Whether every note sounded is kept for GetSoundLog (at first it is). The game itself turns
-  // it off: the log grows with every note, for as long as the program runs.
-  void KeepSoundLog(bool keep) { keepSoundLog_ = keep; }
   double NowSeconds() { return SecondsFromMicros(backend_.Now()); }
   // Shows the frame if it changed since the last one shown.
   void PresentIfChanged();
 
  private:
-  enum class Poll { kNone, kReadKey, kClock, kQueue };
+  enum PollKind { kKeyPoll, kClockPoll, kQueuePoll, kPollKinds };
+  // What a kind of poll last answered, since which activity, and how many times in a row.
+  struct PollRecord {
+    double answer = -1;
+    unsigned long since = 0;
+    int repeats = 0;
+    float clockWatch = kNoClockWatch;  // the clock poll's WatchClockFor, if it came with one
+  };
+  static constexpr float kNoClockWatch = -1;
 
+  // Something the program can observe happened: the polls start counting again.
   void NoteActivity() { ++activity_; }
+  // A poll's answer changed: the loop may act on it, so the polls start counting again, but
+  // nothing new can have come in from the keyboard since the input was last taken.
+  void NoteChangedAnswer();
+  // Takes the pending input events, unless nothing has happened since they were last taken.
+  void TakeInput();
+  // Whether a poll of `kind` that would answer `answer` comes from a loop that has already
+  // given that answer twice with nothing done in between: then it may sleep.
+  bool Spinning(PollKind kind, double answer) const;
+  // Records a poll's answer; an answer that differs from the last of its kind is activity.
+  void RecordAnswer(PollKind kind, double answer);
+  // Sleeps until a key, or until any answer the spinning loop has polled since the last
+  // activity can change (the clock step it watches for, a queue entry starting).
+  void SleepWhileSpinning();
+  // The program time at which the next queued entry starts; kForever when none waits.
+  Micros NextQueueChange() const;
   // Presents the frame if it changed, then sleeps until `wakeAt` or a key arrives, and also
   // until the second tick falls due when `untilTick` (the polls; never inside PlayTune).
   void Sleep(Micros wakeAt, bool untilTick);
@@ -101,25 +130,22 @@ class Platform {
   RandomGenerator random_;
   PlayerState playerState_;
   NoteQueue noteQueue_;
-  SoundLog soundLog_;
-  bool keepSoundLog_ = true;
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;  // 41 after a character in column 40: the next one wraps first
   int textColour_ = 15;
+  std::string lineTyped_;
 
   std::function<void()> tickHandler_;
   Micros nextTick_ = kForever;
   bool inTick_ = false;
 
   // Poll bookkeeping for the idle rule.
-  unsigned long activity_ = 0;
-  Poll lastPoll_ = Poll::kNone;
-  unsigned long readKeyActivity_ = 0;
-  float lastClock_ = -1;
-  unsigned long clockActivity_ = 0;
-  int lastQueued_ = -1;
-  unsigned long queueActivity_ = 0;
+  unsigned long activity_ = 1;
+  unsigned long inputTaken_ = 0;  // the activity at which input events were last taken
+  std::array<PollRecord, kPollKinds> polls_{};
+  float clockWatch_ = kNoClockWatch;  // for the next ClockSeconds, while activity_ stays
+  unsigned long clockWatchSince_ = 0;
 };
 
 }  // namespace stakblok

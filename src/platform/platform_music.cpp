@@ -1,21 +1,6 @@
-#include <cmath>
-
 #include "platform/platform.h"
 
 namespace stakblok {
-
-namespace {
-
-// The first microsecond of program time that is not before `seconds`.
-Micros MicrosAtOrAfter(double seconds) {
-  auto micros = static_cast<Micros>(std::ceil(seconds * 1e6));
-  while (SecondsFromMicros(micros) < seconds) {
-    ++micros;
-  }
-  return micros;
-}
-
-}  // namespace
 
 void Platform::PlayTune(const std::string& tune) {
   NoteActivity();
@@ -32,27 +17,24 @@ void Platform::PlayTune(const std::string& tune) {
 
 float Platform::QueuedNotes() {
   int count = noteQueue_.WaitingNotes(NowSeconds());
-  if (count == lastQueued_ && queueActivity_ == activity_) {
-    // Nothing happened since the last count: only a note starting (or a key) can change it.
-    const double next = noteQueue_.NextEntryStart(NowSeconds());
-    Sleep(next < 0 ? kForever : MicrosAtOrAfter(next), true);
+  if (Spinning(kQueuePoll, count)) {
+    SleepWhileSpinning();
     count = noteQueue_.WaitingNotes(NowSeconds());
   }
-  if (count != lastQueued_) {
-    NoteActivity();
-  }
-  lastQueued_ = count;
-  queueActivity_ = activity_;
-  lastPoll_ = Poll::kQueue;
+  RecordAnswer(kQueuePoll, count);
   RunDueTick();
   return static_cast<float>(count);
+}
+
+Micros Platform::NextQueueChange() const {
+  const double next = noteQueue_.NextEntryStart(SecondsFromMicros(backend_.Now()));
+  return next < 0 ? kForever : MicrosAtOrAfter(next);
 }
 
 void Platform::ResetMusic() {
   NoteActivity();
   const double now = NowSeconds();
   backend_.Audio().Silence(now);
-  soundLog_.CutAt(now);
   noteQueue_.Clear();
   playerState_ = PlayerState{};
 }
@@ -63,9 +45,6 @@ void Platform::QueueNote(const Note& note) {
     Sleep(MicrosAtOrAfter(noteQueue_.NextEntryStart(NowSeconds())), false);
   }
   const Tone tone = noteQueue_.Append(note, NowSeconds());
-  if (keepSoundLog_) {
-    soundLog_.Add(tone);
-  }
   backend_.Audio().QueueTone(tone);
 }
 

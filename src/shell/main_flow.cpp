@@ -1,6 +1,7 @@
 #include "shell/main_flow.h"
 
 #include "game/play_game.h"
+#include "game/record_entry.h"
 #include "persist/data_file.h"
 #include "platform/rounding.h"
 #include "screens/show_help.h"
@@ -29,7 +30,7 @@ void StartMainFlow(Program& program) {
   platform.OpenScreen();
   platform.RandomSeed(platform.ClockSeconds());
   LoadDataFile(program);
-  if (program.options.soundFx == 2) {
+  if (program.options.soundFx == Options::kSoundOn) {
     platform.PlayTune(kTitleTune);
   }
   program.menu.menuTypingDelay = kMenuTypingDelay;
@@ -38,6 +39,17 @@ void StartMainFlow(Program& program) {
 // A game starts once the title tune has at most one note left to play.
 void WaitForTitleTune(Program& program) {
   while (program.platform.QueuedNotes() >= 2) {
+  }
+}
+
+// Runs `routine`; a request to quit while it runs first does `keep`, which saves what the
+// player has won or set there.
+void RunKeepingOnQuit(Program& program, void (&routine)(Program&), void (&keep)(Program&)) {
+  try {
+    routine(program);
+  } catch (const StopProgram&) {
+    keep(program);
+    throw;
   }
 }
 
@@ -53,7 +65,7 @@ MenuOutcome RunMainMenu(Program& program) {
         WaitForTitleTune(program);
         return MenuOutcome::kPlay;
       case 2:
-        ShowOptions(program);
+        RunKeepingOnQuit(program, ShowOptions, SaveDataFile);  // the options as they stand
         break;
       case 3:
         ShowHelp(program);
@@ -75,7 +87,7 @@ void RunMainFlow(Program& program) {
     if (RunMainMenu(program) == MenuOutcome::kQuit) {
       return;
     }
-    PlayGame(program);
+    RunKeepingOnQuit(program, PlayGame, KeepRecordOnQuit);  // the record the game beat
   }
 }
 

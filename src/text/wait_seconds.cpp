@@ -19,6 +19,8 @@ void WaitSeconds(Program& program, float seconds) {
   double dayOffset = 0;
   float previous = start;
   for (;;) {
+    // Nothing but the reading past the target (or midnight) ends the pause.
+    platform.WatchClockFor(static_cast<float>(static_cast<double>(target) - dayOffset));
     const float now = platform.ClockSeconds();
     if (now < previous) {
       dayOffset += kSecondsPerDay;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -87,24 +88,38 @@ TEST(DayClock, ReadsFromTheStartTimeOfDayWithoutDrift) {
   }
 }
 
-TEST(DayClock, GoesBackToZeroOnceAroundMidnight) {
-  const DayClock clock(kMicrosPerDay - 2 * kSecond);
-  std::vector<float> readings = {clock.SecondsAt(0)};
-  for (Micros at = clock.NextStepAfter(0); at < 4 * kSecond; at = clock.NextStepAfter(at)) {
-    readings.push_back(clock.SecondsAt(at));
-  }
-  int drops = 0;
-  for (std::size_t i = 1; i < readings.size(); ++i) {
-    EXPECT_NE(readings[i], readings[i - 1]);
-    if (readings[i] < readings[i - 1]) {
-      ++drops;
-      EXPECT_EQ(readings[i], 0.0f);
-      EXPECT_GT(readings[i - 1], 86399.7f);
+// At midnight the clock reads 0 again and goes on stepping: no step is longer than
+// 65536 / 1193182 s, the last one of the day only as long as is left of the day.
+TEST(DayClock, GoesBackToZeroAtMidnightWithoutALongStep) {
+  constexpr double kStepMicros = 65536e6 / 1193182;
+  constexpr Micros kHour = 3600 * kSecond;
+  struct Case {
+    Micros startOfDay;
+    Micros midnight;  // program time
+  };
+  // Just before the first midnight, and at the second one of a program started at noon.
+  for (const Case& c :
+       {Case{kMicrosPerDay - 2 * kSecond, 2 * kSecond}, Case{12 * kHour, 36 * kHour}}) {
+    SCOPED_TRACE(c.startOfDay);
+    const DayClock clock(c.startOfDay);
+    std::vector<float> readings = {clock.SecondsAt(c.midnight - 2 * kSecond)};
+    std::vector<Micros> steps = {clock.NextStepAfter(c.midnight - 2 * kSecond)};
+    while (steps.back() < c.midnight + 2 * kSecond) {
+      const Micros at = steps.back();
+      EXPECT_EQ(clock.SecondsAt(at - 1), readings.back());
+      readings.push_back(clock.SecondsAt(at));
+      steps.push_back(clock.NextStepAfter(at));
+      EXPECT_LE(static_cast<double>(steps.back() - at), kStepMicros + 1);
     }
+    const auto zero = std::find(readings.begin(), readings.end(), 0.0f);
+    ASSERT_NE(zero, readings.end());
+    EXPECT_EQ(steps[static_cast<std::size_t>(zero - readings.begin()) - 1], c.midnight);
+    EXPECT_EQ(*(zero - 1), 86399.96f);  // the last step of the day
+    EXPECT_EQ(*(zero + 1), 0.05f);
+    EXPECT_TRUE(std::is_sorted(readings.begin(), zero));
+    EXPECT_TRUE(std::adjacent_find(readings.begin(), readings.end()) == readings.end());
+    EXPECT_TRUE(std::is_sorted(zero, readings.end()));
   }
-  EXPECT_EQ(drops, 1);
-  EXPECT_GT(readings.back(), 1.9f);
-  EXPECT_LT(readings.back(), 2.1f);
 }
 
 TEST(RandomGenerator, IsRepeatableForASeedAndSpreadEvenly) {

@@ -23,6 +23,7 @@ class FakeBackend : public Backend {
   Micros Now() override { return now_; }
   Micros StartTimeOfDay() override { return startTimeOfDay_; }
   void WaitForEvents(Micros deadline, KeyQueue& keys) override {
+    ++looks;
     if (DeliverDueKeys(keys) || deadline <= now_) {
       return;
     }
@@ -39,6 +40,7 @@ class FakeBackend : public Backend {
   AudioSink& Audio() override { return audio_; }
 
   std::vector<Micros> waits;  // the deadline of every wait that could sleep
+  int looks = 0;              // calls of WaitForEvents, each one a look at the input
   int presents = 0;
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,48 +21,141 @@ class Polls : public ::testing::Test {
   DayClock clock{kStartOfDay};
 };
 
+// Each service that can sleep gives the same answer twice in a row at once, as a machine that
+// never sleeps would; only a third identical answer, from a loop that is plainly spinning, waits
+// for the next thing that can change it.
+TEST(PollsAnswerTwiceAtOnce, ThenSleepUntilTheAnswerCanChange) {
+  struct Case {
+    const char* service;
+    std::function<void(Platform&)> prepare;
+    std::function<void(Platform&)> poll;
+    Micros wakeAt;
+  };
+  const DayClock clock(kStartOfDay);
+  const std::vector<Case> cases = {
+      {"ReadKey", [](Platform&) {}, [](Platform& p) { p.ReadKey(); }, kForever},
+      {"ClockSeconds", [](Platform&) {}, [](Platform& p) { p.ClockSeconds(); },
+       clock.NextStepAfter(0)},
+      // L8 at tempo 120 lasts 0.25 s and sounds 7/8 of it: the next entry is C's silence.
+      {"QueuedNotes", [](Platform& p) { p.PlayTune("MB L8 CD"); },
+       [](Platform& p) { p.QueuedNotes(); }, 218'750},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.service);
+    FakeBackend backend(kStartOfDay);
+    Platform platform(backend);
+    backend.PressKeyAt(5 * kSecond, "a");
+    c.prepare(platform);
+    c.poll(platform);
+    c.poll(platform);
+    EXPECT_TRUE(backend.waits.empty());
+    c.poll(platform);
+    EXPECT_EQ(backend.waits, std::vector<Micros>{c.wakeAt});
+  }
+}
+
 TEST_F(Polls, AReadKeyLoopSleepsUntilAKey) {
   backend.PressKeyAt(5 * kSecond, "a");
-  EXPECT_EQ(platform.ReadKey(), "");
-  EXPECT_TRUE(backend.waits.empty());  // the first "" is given at once
-  EXPECT_EQ(platform.ReadKey(), "a");
+  std::string key;
+  int passes = 0;
+  while (key.empty()) {
+    key = platform.ReadKey();
+    ++passes;
+  }
+  EXPECT_EQ(key, "a");
+  EXPECT_EQ(passes, 3);
   EXPECT_EQ(backend.waits, std::vector<Micros>{kForever});
   EXPECT_EQ(backend.Now(), 5 * kSecond);
 }
 
-TEST_F(Polls, ReadKeyDoesNotSleepAfterOtherWork) {
-  EXPECT_EQ(platform.ReadKey(), "");
-  platform.PrintText("x", false);
-  EXPECT_EQ(platform.ReadKey(), "");
-  platform.ClockSeconds();
-  EXPECT_EQ(platform.ReadKey(), "");
+// The fall check of a game reads the clock to test and again to keep the moment it tested.
+TEST_F(Polls, TwoReadingsInARowAfterWorkAreTheSameMoment) {
+  const float start = platform.ClockSeconds();
+  platform.FillBox(0, 0, 10, 10, 4);
+  EXPECT_EQ(platform.ClockSeconds(), start);
+  EXPECT_EQ(platform.ClockSeconds(), start);
   EXPECT_TRUE(backend.waits.empty());
+  EXPECT_EQ(backend.presents, 0);
+
+  EXPECT_NE(platform.ClockSeconds(), start);  // a loop: wait for the step
+  EXPECT_EQ(backend.waits.size(), 1u);
+  EXPECT_EQ(backend.presents, 1);  // the frame is shown before the sleep, and only if changed
+  platform.ClockSeconds();
+  platform.ClockSeconds();
+  EXPECT_EQ(backend.waits.size(), 2u);
+  EXPECT_EQ(backend.presents, 1);
 }
 
-TEST_F(Polls, AReadKeyAndClockLoopSleepsUntilTheNextClockStep) {
+TEST_F(Polls, AKeysAndClockLoopSeesEveryStepAndLooksAtTheInputOncePerWakeUp) {
   const float start = platform.ClockSeconds();
-  std::string key;
-  float reading = start;
-  int passes = 0;
-  while (key.empty() && reading == start) {
-    key = platform.ReadKey();
-    reading = platform.ClockSeconds();
-    ++passes;
+  std::vector<float> readings = {start};
+  while (platform.ClockSeconds() < start + 1) {
+    platform.ReadKey();
+    const float reading = platform.ClockSeconds();
+    if (reading != readings.back()) {
+      readings.push_back(reading);
+    }
   }
-  const Micros step = clock.NextStepAfter(0);
-  EXPECT_EQ(backend.waits, std::vector<Micros>{step});
-  EXPECT_EQ(backend.Now(), step);
-  EXPECT_EQ(reading, clock.SecondsAt(step));
-  EXPECT_EQ(passes, 1);
+  std::vector<float> steps = {start};
+  std::vector<Micros> stepTimes;
+  for (Micros at = clock.NextStepAfter(0); at <= backend.Now(); at = clock.NextStepAfter(at)) {
+    steps.push_back(clock.SecondsAt(at));
+    stepTimes.push_back(at);
+  }
+  EXPECT_EQ(readings, steps);
+  EXPECT_EQ(backend.waits, stepTimes);
+  EXPECT_EQ(backend.looks, static_cast<int>(stepTimes.size()) + 1);  // and the first ReadKey
+}
+
+// A loop that tells the platform which reading it waits for sleeps until that reading, in one
+// wait, or until midnight when that comes first.
+TEST(WatchedClock, SleepsUntilTheReadingItWaitsForOrMidnight) {
+  struct Case {
+    const char* what;
+    Micros startOfDay;
+    float wait;
+  };
+  for (const Case& c : {Case{"morning", kStartOfDay, 1.05f}, Case{"late", kStartOfDay, 30},
+                        Case{"across midnight", kMicrosPerDay - kSecond, 2}}) {
+    SCOPED_TRACE(c.what);
+    FakeBackend backend(c.startOfDay);
+    Platform platform(backend);
+    const DayClock clock(c.startOfDay);
+    const float start = platform.ClockSeconds();
+    const float due = start + c.wait;
+    float reading = start;
+    while (reading <= due && reading >= start) {
+      platform.ReadKey();
+      platform.WatchClockFor(due);
+      reading = platform.ClockSeconds();
+    }
+    // The first step whose reading passes `due`, or the first of the new day.
+    Micros expected = clock.NextStepAfter(0);
+    while (clock.SecondsAt(expected) <= due && clock.SecondsAt(expected) >= start) {
+      expected = clock.NextStepAfter(expected);
+    }
+    EXPECT_EQ(backend.Now(), expected);
+    EXPECT_EQ(reading, clock.SecondsAt(expected));
+    EXPECT_LE(backend.waits.size(), 2u);  // one, and one step more when a reading equals `due`
+  }
 }
 
 TEST_F(Polls, AKeyEndsTheClockSleep) {
   const Micros halfAStep = clock.NextStepAfter(0) / 2;
   backend.PressKeyAt(halfAStep, "k");
   const float start = platform.ClockSeconds();
+  platform.ClockSeconds();
   EXPECT_EQ(platform.ClockSeconds(), start);  // woken by the key before the step
   EXPECT_EQ(backend.Now(), halfAStep);
   EXPECT_EQ(platform.ReadKey(), "k");
+}
+
+TEST_F(Polls, AKeyTypedWhileTheProgramWorksIsReadNext) {
+  EXPECT_EQ(platform.ReadKey(), "");
+  backend.PressKeyAt(backend.Now(), "w");
+  platform.PrintText("busy", false);
+  EXPECT_EQ(platform.ReadKey(), "w");
+  EXPECT_TRUE(backend.waits.empty());
 }
 
 // A key that nobody reads stays in the queue; the polls still sleep rather than spin (time on
@@ -73,29 +167,14 @@ TEST_F(Polls, AKeyLeftWaitingDoesNotKeepThePollsAwake) {
   const float start = platform.ClockSeconds();
   while (platform.ClockSeconds() - start < 1.0f && ++passes < kPassLimit) {
   }
-  EXPECT_LT(passes, 25);  // about one pass per clock step
+  EXPECT_LT(passes, 3 * 19);  // three passes per clock step
 
   platform.PlayTune("MB L8 CDEFGAB");
   passes = 0;
   while (platform.QueuedNotes() > 1 && ++passes < kPassLimit) {
   }
-  EXPECT_LT(passes, 20);  // about one pass per note starting
+  EXPECT_LT(passes, 3 * 13);  // three passes per queue entry starting
   EXPECT_EQ(platform.ReadKey(), "k");
-}
-
-TEST_F(Polls, ClockAfterADrawDoesNotSleepAndTheFrameIsShownBeforeASleep) {
-  const float start = platform.ClockSeconds();
-  platform.FillBox(0, 0, 10, 10, 4);
-  EXPECT_EQ(platform.ClockSeconds(), start);
-  EXPECT_TRUE(backend.waits.empty());
-  EXPECT_EQ(backend.presents, 0);
-
-  EXPECT_NE(platform.ClockSeconds(), start);  // nothing happened: wait for the step
-  EXPECT_EQ(backend.waits.size(), 1u);
-  EXPECT_EQ(backend.presents, 1);
-  platform.ClockSeconds();
-  EXPECT_EQ(backend.waits.size(), 2u);
-  EXPECT_EQ(backend.presents, 1);  // the frame had not changed
 }
 
 TEST_F(Polls, TheTickRunsOnlyInsidePollsOncePerPoll) {

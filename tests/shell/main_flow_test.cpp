@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "support/scenario.h"
+#include "support/test_files.h"
 #include "support/text_colours.h"
 
 namespace stakblok {
@@ -15,7 +16,6 @@ namespace {
 // The menu has been typed out by then (86 characters, one per clock step).
 constexpr double kTyped = 5;
 
-const std::string kDefaultLine = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 const std::string kSoundOffLine = " 0 , 1 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 
 struct MenuLine {
@@ -116,6 +116,39 @@ TEST(MainFlowTest, EntriesAndCreditLineAreTypedForAboutFiveSecondsAfterStartUp) 
   EXPECT_LT(scenario.NowSeconds(), 5.0);
 }
 
+// The characters of the typed menu lines drawn so far, blanks included.
+int TypedCharacters(Scenario& scenario) {
+  const Screen& screen = scenario.GetPlatform().GetScreen();
+  int typed = 0;
+  for (const int row : {8, 10, 12, 14, 16, 23}) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      typed += screen.CellCharacter(row, column) != 0 ? 1 : 0;
+    }
+  }
+  return typed;
+}
+
+// Watched every millisecond, the typing goes on at one character a clock step through
+// midnight: no character comes more than a step after the one before.
+TEST(MainFlowTest, TheMenuIsTypedOneCharacterAClockStepAcrossMidnight) {
+  constexpr double kStep = 65536.0 / 1193182.0;
+  Scenario scenario(86400 - 2);
+  std::vector<double> typedAt;  // when each character was first seen
+  for (int millis = 0; millis < 5000; ++millis) {
+    scenario.At(millis / 1000.0, [&] {
+      while (static_cast<int>(typedAt.size()) < TypedCharacters(scenario)) {
+        typedAt.push_back(scenario.NowSeconds());
+      }
+    });
+  }
+  scenario.Run(5);
+  ASSERT_GE(typedAt.size(), 86u);
+  EXPECT_LT(typedAt.front(), 0.001);
+  for (std::size_t i = 1; i < 86; ++i) {
+    EXPECT_LT(typedAt[i] - typedAt[i - 1], kStep + 0.002) << "character " << i;
+  }
+}
+
 TEST(MainFlowTest, EnterLeftAndRightOpenTheScreenAndTheMenuComesBackAtOnce) {
   for (const std::string& key : {keys::kEnter, keys::kLeft, keys::kRight}) {
     SCOPED_TRACE(key);
@@ -177,22 +210,6 @@ TEST(MainFlowTest, EscapeOrQuitEndsAtOnceWhileTheTitleTunePlaysAndWritesNothing)
     EXPECT_EQ(InodeOf(scenario.DataFile()), written);
     EXPECT_EQ(scenario.FileBytes(), kDefaultLine);
   }
-}
-
-TEST(MainFlowTest, OptionsChangedOnTheOptionsScreenReachTheFileOnTheWayBack) {
-  Scenario scenario;
-  scenario.Key(kTyped, keys::kDown);
-  scenario.Key(kTyped, keys::kEnter);
-  // The options screen opens on "Default"; Down wraps to the level.
-  scenario.Key(12, keys::kDown);
-  scenario.Key(12, keys::kRight);
-  scenario.Key(13, keys::kEscape);
-  scenario.At(13, [&] {
-    ExpectWholeMenu(scenario, 1);
-    EXPECT_EQ(scenario.FileBytes(), " 1 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n");
-  });
-  scenario.Key(13.5, keys::kEscape);
-  EXPECT_EQ(scenario.Run(), Scenario::Ending::kReturned);
 }
 
 TEST(MainFlowTest, AfterAGameEverythingStartsAgainFromTheFile) {

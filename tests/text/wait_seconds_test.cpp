@@ -25,10 +25,10 @@ TEST(WaitSecondsTest, LastsUntilTheFirstClockStepPastTheTarget) {
       {"a negative pause: one pass", Scenario::kNoon, -1, 0, kStep},
       {"shorter than a step", Scenario::kNoon, 0.01f, 0, kStep},
       {"a few steps", Scenario::kNoon, 0.2f, 0.19, 0.2 + kStep},
-      // The counter goes back to 0 a little before midnight and stays there until the first
-      // step of the new day, so a pause across it is about, not exactly, as long.
-      {"across midnight", kMidnight - 0.3, 0.5f, 0.4, 0.6 + kStep},
-      {"seconds across midnight", kMidnight - 1, 5, 4.9, 5.1 + kStep},
+      // The clock goes back to 0 at midnight and steps on: a pause across it is as long (to
+      // the 32-bit reading near 86400, within a hundredth).
+      {"across midnight", kMidnight - 0.3, 0.5f, 0.48, 0.51 + kStep},
+      {"seconds across midnight", kMidnight - 1, 5, 4.98, 5.01 + kStep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
