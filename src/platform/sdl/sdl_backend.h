@@ -52,7 +52,13 @@ class SdlBackend : public Backend {
 
   // Handles one event; true when it gave a key.
   bool TakeEvent(const SDL_Event& event, KeyQueue& keys);
+  // Has SDL look at the display connection, then takes the events; true when they gave a key.
   bool TakePendingEvents(KeyQueue& keys);
+  // Takes the events SDL already holds, without looking at the display again.
+  bool TakeQueuedEvents(KeyQueue& keys);
+  // Whether an event can have come in since SDL last looked: on X11 the display connection
+  // tells at the cost of one poll(), where SDL's look costs a dozen system calls.
+  bool InputMayBeWaiting();
   // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
   bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
@@ -67,6 +73,7 @@ class SdlBackend : public Backend {
   MonotonicClock clock_;
   Micros startTimeOfDay_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  void* xDisplay_ = nullptr;  // the X11 display connection (Display*), when SDL uses one
   SdlAudio audio_{clock_};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
