@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: with g++ under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then with clang++; then the fuzz targets, each for about 30 s
-# (STAKBLOK_FUZZ_SECONDS), all at once; then the browser game in Chromium.
+# UndefinedBehaviorSanitizer, then with clang++ (warnings are errors in both); then the game and
+# the headless runner as packagers build them (Release, Debian's build flags); then the fuzz
+# targets, each for about 30 s (STAKBLOK_FUZZ_SECONDS), all at once; then the browser game in
+# Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps test
@@ -13,6 +15,9 @@ for preset in sanitize clang; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== packagers' builds"
+tools/build-like-packagers "$jobs"
 
 echo "== fuzz"
 cmake --preset fuzz -DSTAKBLOK_FUZZ_SECONDS="${STAKBLOK_FUZZ_SECONDS:-30}" >/dev/null

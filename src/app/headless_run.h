@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/headless_options.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace stakblok {
 

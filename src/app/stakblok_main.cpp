@@ -1,10 +1,10 @@
 // The desktop game: the main flow on the SDL backend, in the current working directory.
 #include <cstdio>
 
+#include "core/program.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/main_flow.h"
-#include "shell/program.h"
 
 namespace stakblok {
 namespace {

@@ -1,9 +1,9 @@
 // The browser game: the main flow on the web backend, in the working folder the page keeps in
 // the browser. The page starts it once the player has pressed a key.
+#include "core/program.h"
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 #include "shell/main_flow.h"
-#include "shell/program.h"
 
 int main() {
   stakblok::WebBackend backend;

@@ -1,6 +1,6 @@
 #include "draw/play_screen.h"
 
-#include "shell/text_at.h"
+#include "text/text_at.h"
 
 namespace stakblok {
 

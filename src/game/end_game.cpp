@@ -6,8 +6,8 @@
 #include "game/random_whole.h"
 #include "game/record_entry.h"
 #include "platform/keys.h"
-#include "shell/text_at.h"
-#include "shell/wait_seconds.h"
+#include "text/text_at.h"
+#include "text/wait_seconds.h"
 
 namespace stakblok {
 

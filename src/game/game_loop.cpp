@@ -8,7 +8,7 @@
 #include "game/random_whole.h"
 #include "game/rows.h"
 #include "platform/keys.h"
-#include "shell/wait_seconds.h"
+#include "text/wait_seconds.h"
 
 namespace stakblok {
 

@@ -2,8 +2,8 @@
 
 #include "game/name_entry.h"
 #include "persist/data_file.h"
-#include "shell/text_at.h"
-#include "shell/wait_seconds.h"
+#include "text/text_at.h"
+#include "text/wait_seconds.h"
 
 namespace stakblok {
 

@@ -3,8 +3,8 @@
 #include "draw/draw_block.h"
 #include "draw/play_screen.h"
 #include "game/fall_delay.h"
-#include "shell/text_at.h"
-#include "shell/wait_seconds.h"
+#include "text/text_at.h"
+#include "text/wait_seconds.h"
 
 namespace stakblok {
 

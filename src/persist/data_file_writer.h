@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/program.h"
 #include "persist/replace_file.h"
-#include "shell/program.h"
 
 namespace stakblok {
 

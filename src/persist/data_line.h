@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/program.h"
 #include "persist/byte_reader.h"
-#include "shell/program.h"
 
 namespace stakblok {
 

@@ -1,7 +1,7 @@
 #include "screens/show_help.h"
 
 #include "screens/wait_for_escape.h"
-#include "shell/text_at.h"
+#include "text/text_at.h"
 
 namespace stakblok {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "screens/wait_for_escape.h"
-#include "shell/text_at.h"
+#include "text/text_at.h"
 
 namespace stakblok {
 

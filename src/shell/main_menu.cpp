@@ -2,8 +2,8 @@
 
 #include "persist/data_file.h"
 #include "platform/keys.h"
-#include "shell/menu_cursor.h"
-#include "shell/text_at.h"
+#include "text/menu_cursor.h"
+#include "text/text_at.h"
 
 namespace stakblok {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace stakblok {
 

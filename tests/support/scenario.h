@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/platform.h"
 #include "platform/virtual/virtual_backend.h"
 #include "shell/main_flow.h"
-#include "shell/program.h"
 #include "support/temporary_folder.h"
 
 namespace stakblok {

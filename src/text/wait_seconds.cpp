@@ -1,4 +1,4 @@
-#include "shell/wait_seconds.h"
+#include "text/wait_seconds.h"
 
 namespace stakblok {
 

@@ -1,4 +1,4 @@
-#include "shell/menu_cursor.h"
+#include "text/menu_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/text_at.h"
+#include "text/text_at.h"
 
 #include <gtest/gtest.h>
 

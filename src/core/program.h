@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/board.h"
+#include "core/board.h"
 #include "platform/platform.h"
 
 namespace stakblok {

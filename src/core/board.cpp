@@ -1,4 +1,4 @@
-#include "game/board.h"
+#include "core/board.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "shell/text_at.h"
+#include "text/text_at.h"
 
 #include "platform/rounding.h"
-#include "shell/wait_seconds.h"
+#include "text/wait_seconds.h"
 
 namespace stakblok {
 
