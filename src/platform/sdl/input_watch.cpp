@@ -48,7 +48,6 @@ InputWatch::InputWatch(const std::string& folder, Uint32 wakeType) : wakeType_(w
   control_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (control_ < 0)
     return;
-  wakeFile_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   folderWatch_ = WatchFolder(folder);
   try {
     thread_ = std::thread(&InputWatch::Run, this);
@@ -67,7 +66,6 @@ InputWatch::~InputWatch() {
     thread_.join();
   CloseFile(folderWatch_);
   CloseFile(control_);
-  CloseFile(wakeFile_);
 }
 
 void InputWatch::Watch(SDL_JoystickID id, const std::string& path) {
@@ -84,12 +82,6 @@ void InputWatch::Forget(SDL_JoystickID id) {
     paths_.erase(id);
   }
   Signal();
-}
-
-void InputWatch::Rearm() {
-  if (wakeFile_ >= 0)
-    Drain(wakeFile_);
-  wakePending_ = false;
 }
 
 void InputWatch::Signal() {
@@ -163,10 +155,6 @@ bool InputWatch::AwaitNews(std::map<SDL_JoystickID, int>& files) {
 void InputWatch::PushWake() {
   if (wakePending_.exchange(true))
     return;
-  if (wakeFile_ >= 0) {
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t written = write(wakeFile_, &one, sizeof one);
-  }
   SDL_Event event{};
   event.type = wakeType_;
   SDL_PushEvent(&event);

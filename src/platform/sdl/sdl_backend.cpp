@@ -129,13 +129,8 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
 }
 
 bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
-  int millis = SleepMillis(Now(), wakeAt);
-  if (xDisplay_ != nullptr) {
-    const bool stirred = SleepOnDisplay(millis);
-    gamepads_.Update();
-    return stirred ? TakePendingEvents(keys) : TakeQueuedEvents(keys);
-  }
   SDL_Event event;
+  int millis = SleepMillis(Now(), wakeAt);
   bool woke = millis < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, millis) != 0;
   if (!woke) {
     return TakeRepeat(keys);  // the wait has just looked: nothing is pending
@@ -143,18 +138,6 @@ bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
   bool gaveKey = TakeEvent(event, keys);
   gamepads_.Update();
   return TakeQueuedEvents(keys) || gaveKey;  // the wait has just looked at the display
-}
-
-// SDL's own wait looks at the display twice before it sleeps and, for each event it takes
-// while waiting, sends itself a wake-up through the X server; this sleeps in poll() on the
-// display connection and the controllers' wake file instead (a signal ends it too).
-bool SdlBackend::SleepOnDisplay(int millis) {
-  if (InputMayBeWaiting()) {
-    return true;
-  }
-  Display* display = static_cast<Display*>(xDisplay_);
-  pollfd files[] = {{ConnectionNumber(display), POLLIN, 0}, {gamepads_.WakeFile(), POLLIN, 0}};
-  return poll(files, files[1].fd < 0 ? 1 : 2, millis) != 0;  // an event, or a signal
 }
 
 bool SdlBackend::InputMayBeWaiting() {

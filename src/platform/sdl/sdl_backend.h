@@ -61,9 +61,6 @@ class SdlBackend : public Backend {
   bool InputMayBeWaiting();
   // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
   bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
-  // On X11: sleeps for `millis` (for ever when negative) unless an event is already waiting;
-  // false when the time ran out with nothing come in.
-  bool SleepOnDisplay(int millis);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
   bool TakeRepeat(KeyQueue& keys);
   void TakeWindowEvent(const SDL_WindowEvent& event);
