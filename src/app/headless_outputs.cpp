@@ -45,8 +45,8 @@ std::string SoundLogText(const std::vector<Tone>& tones) {
   return text;
 }
 
-bool WriteOutput(OutputKind kind, Platform& platform, const std::filesystem::path& file) {
-  const Screen& screen = platform.GetScreen();
+bool WriteOutput(OutputKind kind, HeadlessMachine& machine, const std::filesystem::path& file) {
+  const Screen& screen = machine.platform.GetScreen();
   switch (kind) {
     case OutputKind::kScreenshot:
       return WriteScreenshot(screen.Pixels(), file);
@@ -56,7 +56,7 @@ bool WriteOutput(OutputKind kind, Platform& platform, const std::filesystem::pat
       return WriteBytes(file, ScreenText(screen));
     case OutputKind::kSoundLog:
       return WriteBytes(file,
-                        SoundLogText(platform.GetSoundLog().StartedBy(platform.NowSeconds())));
+                        SoundLogText(machine.soundLog.StartedBy(machine.platform.NowSeconds())));
   }
   return false;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/headless_machine.h"
 #include "app/headless_script.h"
-#include "platform/platform.h"
 
 namespace stakblok {
 
@@ -17,6 +17,6 @@ std::string ScreenText(const Screen& screen);
 std::string SoundLogText(const std::vector<Tone>& tones);
 
 // Writes the screen or the notes sounded so far; false when the file cannot be written.
-bool WriteOutput(OutputKind kind, Platform& platform, const std::filesystem::path& file);
+bool WriteOutput(OutputKind kind, HeadlessMachine& machine, const std::filesystem::path& file);
 
 }  // namespace stakblok

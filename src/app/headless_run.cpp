@@ -3,8 +3,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/headless_machine.h"
 #include "app/headless_outputs.h"
-#include "platform/virtual/virtual_backend.h"
 
 namespace stakblok {
 namespace {
@@ -13,26 +13,13 @@ struct OutputFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-void WriteOrThrow(OutputKind kind, Platform& platform, const std::filesystem::path& file) {
-  if (!WriteOutput(kind, platform, file)) {
+void WriteOrThrow(OutputKind kind, HeadlessMachine& machine, const std::filesystem::path& file) {
+  if (!WriteOutput(kind, machine, file)) {
     throw OutputFailed("cannot write " + file.string());
   }
 }
 
-void ScheduleScript(const Script& script, VirtualBackend& backend, Platform& platform) {
-  for (const ScriptStep& step : script.steps) {
-    if (const auto* press = std::get_if<KeyPress>(&step.action)) {
-      backend.ScheduleKey(step.at, press->key);
-    } else {
-      const OutputRequest request = std::get<OutputRequest>(step.action);
-      backend.ScheduleAction(
-          step.at, [&platform, request] { WriteOrThrow(request.kind, platform, request.file); });
-    }
-  }
-  backend.SetEndTime(script.end);
-}
-
-void WriteExitOutputs(const HeadlessOptions& options, Platform& platform) {
+void WriteExitOutputs(const HeadlessOptions& options, HeadlessMachine& machine) {
   const std::pair<OutputKind, const std::filesystem::path&> outputs[] = {
       {OutputKind::kScreenshot, options.screenshot},
       {OutputKind::kDump, options.dump},
@@ -40,21 +27,9 @@ void WriteExitOutputs(const HeadlessOptions& options, Platform& platform) {
       {OutputKind::kSoundLog, options.soundLog}};
   for (const auto& [kind, file] : outputs) {
     if (!file.empty()) {
-      WriteOrThrow(kind, platform, file);
+      WriteOrThrow(kind, machine, file);
     }
   }
-}
-
-// 0 when the routine returned or was stopped, 1 after a fatal error (which the platform has
-// already reported on standard error).
-int RunRoutine(Program& program, const Routine& routine) {
-  try {
-    routine(program);
-  } catch (const StopProgram&) {
-  } catch (const FatalExit&) {
-    return 1;
-  }
-  return 0;
 }
 
 void ReportProblem(const std::exception& problem) {
@@ -64,21 +39,19 @@ void ReportProblem(const std::exception& problem) {
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, const Routine& routine) {
-  VirtualBackend backend(options.startTimeOfDay);
-  Platform platform(backend);
-  // Only a run that writes the sound log keeps it: a long run would grow it note by note.
-  platform.KeepSoundLog(!options.soundLog.empty());
-  Program program(platform);
+  HeadlessMachine machine(options);
   if (options.script) {
-    ScheduleScript(*options.script, backend, platform);
+    ScheduleScript(*options.script, machine, [&machine](const OutputRequest& request) {
+      WriteOrThrow(request.kind, machine, request.file);
+    });
   }
   try {
-    const int status = RunRoutine(program, routine);
-    WriteExitOutputs(options, platform);
+    const int status = RunProgram(machine.platform, routine);
+    WriteExitOutputs(options, machine);
     return status;
   } catch (const OutputFailed& failure) {
     ReportProblem(failure);
-    return 1;
+    return kExitFatal;
   }
 }
 
@@ -88,7 +61,7 @@ int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Rout
   } catch (const BadInput& problem) {
     ReportProblem(problem);
     std::cerr << kHeadlessUsage;
-    return 2;
+    return kExitBadInput;
   }
 }
 

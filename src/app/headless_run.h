@@ -1,20 +1,17 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/headless_options.h"
-#include "core/program.h"
+#include "app/run_program.h"
 
 namespace stakblok {
 
-using Routine = std::function<void(Program&)>;
-
 // Runs `routine` on a fresh program on the virtual backend: the script's keys and outputs at
 // their times, then, once the routine has returned, stopped (the script ran out) or ended with a
-// fatal error, the outputs the options ask for. Returns the exit status: 0, or 1 after a fatal
-// error or an output that could not be written (its message on standard error).
+// fatal error, the outputs the options ask for. Returns the exit status of RunProgram, or
+// kExitFatal when an output could not be written (its message on standard error).
 int RunHeadless(const HeadlessOptions& options, const Routine& routine);
 
 // The whole runner: reads the command line (without the program name) and runs `routine`.

@@ -96,7 +96,7 @@ Micros ReadSeconds(std::string_view word) {
   if (error != std::errc{} || end != word.data() + word.size() || seconds > kLongestWaitSeconds) {
     throw BadInput("wait too long: " + Quoted(word));
   }
-  return std::llround(seconds * static_cast<double>(kMicrosPerSecond));
+  return MicrosNearest(seconds);
 }
 
 int ReadCount(std::string_view word) {

@@ -7,7 +7,6 @@ namespace stakblok {
 namespace {
 
 constexpr int kRowCount = Board::kBottomRow - Board::kTopRow + 1;
-constexpr int kFloorRow = 20;
 constexpr int kFirstWallRow = 1;
 
 }  // namespace
@@ -30,7 +29,7 @@ Board WalledBoard(int width) {
     board.At(right, static_cast<float>(row)) = 1;
   }
   for (int column = 0; column <= board.Width() + 1; ++column) {
-    board.At(static_cast<float>(column), kFloorRow) = 1;
+    board.At(static_cast<float>(column), Board::kFloorRow) = 1;
   }
   return board;
 }

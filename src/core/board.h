@@ -12,6 +12,8 @@ class Board {
  public:
   static constexpr int kTopRow = -2;
   static constexpr int kBottomRow = 21;
+  static constexpr int kFloorRow = 20;
+  static constexpr int kLowestRow = kFloorRow - 1;  // the lowest row a block can rest in
 
   Board() = default;
   // An empty board (all 0) for `width` playing columns.

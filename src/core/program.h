@@ -10,6 +10,10 @@ namespace stakblok {
 
 // The five options, in the order of the settings file's first four fields and its tenth.
 struct Options {
+  // The values of soundFx.
+  static constexpr float kSoundOn = 2;
+  static constexpr float kSoundOff = 1;
+
   float level = 0;
   float soundFx = 0;
   float timeLimit = 0;

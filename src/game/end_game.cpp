@@ -13,8 +13,6 @@ namespace stakblok {
 
 namespace {
 
-constexpr float kLowestRow = 19;
-
 struct Verdict {
   float newRecord;  // 1 for a new record, -1 otherwise; also the colour step of the text
   const char* text;
@@ -28,7 +26,7 @@ constexpr Verdict kLost = {-1, "You Lost !", 30};
 // random piece colours, one row per clock step.
 void DrawCurtain(Program& program, float visible) {
   const int width = program.game.board.Width();
-  for (float row = kLowestRow; row >= 0; --row) {
+  for (float row = Board::kLowestRow; row >= 0; --row) {
     for (int column = 1; column <= width; ++column) {
       program.game.currentPiece = RandomWhole(program, 7);
       SetPieceColour(program, program.game.currentPiece);

@@ -45,7 +45,7 @@ void SetUpGame(Program& program) {
   // Stands in the time display, in the colour the menu cursor left, until the first tick.
   platform.Locate(20, 7);
   platform.PrintText(kInfinity, true);
-  if (options.soundFx == 2) {
+  if (options.soundFx == Options::kSoundOn) {
     SetEffectTunes(game);
   }
   DrawPlayScreen(program);

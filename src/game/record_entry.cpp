@@ -21,6 +21,8 @@ void RaiseCongratulation(Program& program) {
   }
 }
 
+// The new record with the game's figures; the options go back to what the player chose for the
+// game (it raised the level and counted the time limit down in place).
 void StoreRecord(Program& program, const std::string& nameTyped) {
   Record& record = program.record;
   const GameState& game = program.game;
@@ -45,6 +47,14 @@ void EnterNewRecord(Program& program) {
   TextAt(program, "Please, Enter Your Name:", 6, 0, 55, -1, 0);
   program.platform.Locate(9, 5);
   StoreRecord(program, AskRecordName(program));
+  SaveDataFile(program);
+}
+
+void KeepRecordOnQuit(Program& program) {
+  if (program.game.score <= program.record.recordScore) {
+    return;
+  }
+  StoreRecord(program, NameFromLine(program.platform.LineTyped()).value_or(""));
   SaveDataFile(program);
 }
 

@@ -10,7 +10,6 @@ namespace stakblok {
 
 namespace {
 
-constexpr float kLowestRow = 19;
 constexpr float kTopLevel = 19;
 constexpr int kFlashes = 8;
 
@@ -75,8 +74,8 @@ void ClearFullRows(Program& program, float row) {
   float top = row - 2;
   float bottom = row + 2;
   game.rowsThisLock = 0;
-  if (bottom > kLowestRow) {
-    bottom = kLowestRow;
+  if (bottom > Board::kLowestRow) {
+    bottom = Board::kLowestRow;
   }
   if (top < 1) {
     top = 1;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 
 namespace stakblok {
 namespace {
@@ -160,21 +159,6 @@ Tone NoteQueue::Append(const Note& note, double now) {
     entries_.push_back({soundEnd, start + note.lengthSeconds, false});
   }
   return {start, note.soundSeconds, note.frequency};
-}
-
-// A note due to start at the very moment of the cut never sounds, so it goes too.
-void SoundLog::CutAt(double now) {
-  std::erase_if(tones_, [now](const Tone& tone) { return tone.startSeconds >= now; });
-  for (Tone& tone : tones_) {
-    tone.durationSeconds = std::min(tone.durationSeconds, now - tone.startSeconds);
-  }
-}
-
-std::vector<Tone> SoundLog::StartedBy(double now) const {
-  std::vector<Tone> started;
-  std::copy_if(tones_.begin(), tones_.end(), std::back_inserter(started),
-               [now](const Tone& tone) { return tone.startSeconds <= now; });
-  return started;
 }
 
 }  // namespace stakblok

@@ -56,17 +56,4 @@ class NoteQueue {
   std::deque<Entry> entries_;
 };
 
-// Every note sounded, for the headless runner's sound log.
-class SoundLog {
- public:
-  void Add(const Tone& tone) { tones_.push_back(tone); }
-  // Forgets notes that had not started at `now` and cuts the one sounding then.
-  void CutAt(double now);
-  // The notes that had started by `now`.
-  std::vector<Tone> StartedBy(double now) const;
-
- private:
-  std::vector<Tone> tones_;
-};
-
 }  // namespace stakblok

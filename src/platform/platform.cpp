@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "platform/keys.h"
 #include "platform/rounding.h"
@@ -181,7 +182,8 @@ std::string Platform::ReadKey() {
 
 std::string Platform::InputLine(const std::string& prompt) {
   PrintText(prompt, false);
-  std::string line;
+  std::string& line = lineTyped_;
+  line.clear();
   while (true) {
     while (keys_.Empty()) {
       Sleep(kForever, false);
@@ -190,7 +192,7 @@ std::string Platform::InputLine(const std::string& prompt) {
     NoteActivity();
     if (key == keys::kEnter) {
       NewLine();
-      return line;
+      return std::exchange(line, std::string());
     }
     if (key == keys::kBackspace && !line.empty()) {
       line.pop_back();

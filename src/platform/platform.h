@@ -56,6 +56,8 @@ class Platform {
   // Prints the prompt at the cursor and reads one line typed with echo in the text colour;
   // Backspace corrects, Enter ends and moves the cursor to the next row.
   std::string InputLine(const std::string& prompt);
+  // What has been typed so far of the line InputLine is reading; empty when it reads none.
+  const std::string& LineTyped() const { return lineTyped_; }
 
   // Clock, random numbers and the second tick.
   float ClockSeconds();
@@ -81,10 +83,6 @@ class Platform {
 
   // For the entry points and tests.
   const Screen& GetScreen() const { return screen_; }
-  const SoundLog& GetSoundLog() const { return soundLog_; }
-  // Whether every note sounded is kept for GetSoundLog (at first it is). The game itself turns
-  // it off: the log grows with every note, for as long as the program runs.
-  void KeepSoundLog(bool keep) { keepSoundLog_ = keep; }
   double NowSeconds() { return SecondsFromMicros(backend_.Now()); }
   // Shows the frame if it changed since the last one shown.
   void PresentIfChanged();
@@ -132,12 +130,11 @@ class Platform {
   RandomGenerator random_;
   PlayerState playerState_;
   NoteQueue noteQueue_;
-  SoundLog soundLog_;
-  bool keepSoundLog_ = true;
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;  // 41 after a character in column 40: the next one wraps first
   int textColour_ = 15;
+  std::string lineTyped_;
 
   std::function<void()> tickHandler_;
   Micros nextTick_ = kForever;

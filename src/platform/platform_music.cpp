@@ -1,21 +1,6 @@
-#include <cmath>
-
 #include "platform/platform.h"
 
 namespace stakblok {
-
-namespace {
-
-// The first microsecond of program time that is not before `seconds`.
-Micros MicrosAtOrAfter(double seconds) {
-  auto micros = static_cast<Micros>(std::ceil(seconds * 1e6));
-  while (SecondsFromMicros(micros) < seconds) {
-    ++micros;
-  }
-  return micros;
-}
-
-}  // namespace
 
 void Platform::PlayTune(const std::string& tune) {
   NoteActivity();
@@ -50,7 +35,6 @@ void Platform::ResetMusic() {
   NoteActivity();
   const double now = NowSeconds();
   backend_.Audio().Silence(now);
-  soundLog_.CutAt(now);
   noteQueue_.Clear();
   playerState_ = PlayerState{};
 }
@@ -61,9 +45,6 @@ void Platform::QueueNote(const Note& note) {
     Sleep(MicrosAtOrAfter(noteQueue_.NextEntryStart(NowSeconds())), false);
   }
   const Tone tone = noteQueue_.Append(note, NowSeconds());
-  if (keepSoundLog_) {
-    soundLog_.Add(tone);
-  }
   backend_.Audio().QueueTone(tone);
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr double kLevel = 0.2;
 constexpr double kFadeSeconds = 0.002;
+// Two note edges closer than this (a small part of a sample) are one moment.
+constexpr double kSameMoment = 1e-7;
 constexpr double kNyquist = SquareSynth::kSampleRate / 2.0;
 // The band-limited step: a windowed-sinc low-pass at kCutoffHz, spread over kStepHalfWidth
 // samples on each side of the edge and tabulated kStepResolution times per sample.
@@ -105,25 +107,70 @@ double SquareSynth::ToneAt(const Tone& tone, double t) const {
   return value;
 }
 
+void SquareSynth::ForgetEndedNotes() {
+  while (!tones_.empty() && FadeOutEnd(tones_.front()) <= renderedUntil_) {
+    tones_.pop_front();
+  }
+}
+
+bool SquareSynth::Quiet() const {
+  return std::none_of(tones_.begin(), tones_.end(),
+                      [this](const Tone& tone) { return FadeOutEnd(tone) > renderedUntil_; });
+}
+
 void SquareSynth::Add(const Tone& tone) {
-  if (Audible(tone)) {
-    tones_.push_back(tone);
+  if (!Audible(tone)) {
+    return;
+  }
+  ForgetEndedNotes();
+  if (tones_.empty()) {
+    delaySeconds_ = 0;  // a new phrase
+  }
+  Tone moved = tone;
+  moved.startSeconds += delaySeconds_;
+  if (!tones_.empty()) {
+    Tone& last = tones_.back();
+    const double lastEnd = last.startSeconds + last.durationSeconds;
+    if (last.frequency == moved.frequency && std::abs(lastEnd - moved.startSeconds) < kSameMoment) {
+      last.durationSeconds = moved.startSeconds + moved.durationSeconds - last.startSeconds;
+      return;
+    }
+  }
+  if (moved.startSeconds < renderedUntil_) {
+    delaySeconds_ += renderedUntil_ - moved.startSeconds;
+    moved.startSeconds = renderedUntil_;
+  }
+  tones_.push_back(moved);
+}
+
+// Every note that starts at or after the first sample not yet rendered has not begun.
+void SquareSynth::StartLateNotesAt(double seconds) {
+  auto late = std::find_if(tones_.begin(), tones_.end(), [this](const Tone& tone) {
+    return tone.startSeconds >= renderedUntil_;
+  });
+  if (late == tones_.end() || late->startSeconds >= seconds) {
+    return;
+  }
+  const double shift = seconds - late->startSeconds;
+  delaySeconds_ += shift;
+  for (; late != tones_.end(); ++late) {
+    late->startSeconds += shift;
   }
 }
 
 void SquareSynth::Silence(double atSeconds) {
-  std::erase_if(tones_, [atSeconds](const Tone& tone) { return tone.startSeconds >= atSeconds; });
+  const double cut = std::max(atSeconds + delaySeconds_, renderedUntil_);
+  std::erase_if(tones_, [cut](const Tone& tone) { return tone.startSeconds >= cut; });
   for (Tone& tone : tones_) {
-    tone.durationSeconds = std::min(tone.durationSeconds, atSeconds - tone.startSeconds);
+    tone.durationSeconds = std::min(tone.durationSeconds, cut - tone.startSeconds);
   }
 }
 
-void SquareSynth::Render(float* out, int count, double startSeconds) {
-  while (!tones_.empty() && FadeOutEnd(tones_.front()) <= startSeconds) {
-    tones_.pop_front();
-  }
+void SquareSynth::Render(float* out, int count, double startSeconds, double secondsPerSample) {
+  ForgetEndedNotes();
+  StartLateNotesAt(startSeconds);
   for (int i = 0; i < count; ++i) {
-    const double t = startSeconds + static_cast<double>(i) / kSampleRate;
+    const double t = startSeconds + static_cast<double>(i) * secondsPerSample;
     double sample = 0;
     for (const Tone& tone : tones_) {
       if (tone.startSeconds > t) {
@@ -135,11 +182,7 @@ void SquareSynth::Render(float* out, int count, double startSeconds) {
     }
     out[i] = static_cast<float>(kLevel * sample);
   }
-}
-
-bool SquareSynth::IdleFrom(double atSeconds) const {
-  return std::none_of(tones_.begin(), tones_.end(),
-                      [atSeconds](const Tone& tone) { return FadeOutEnd(tone) > atSeconds; });
+  renderedUntil_ = startSeconds + static_cast<double>(count) * secondsPerSample;
 }
 
 }  // namespace stakblok

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -14,6 +16,25 @@ constexpr Micros kMicrosPerDay = 86'400 * kMicrosPerSecond;
 
 inline double SecondsFromMicros(Micros micros) {
   return static_cast<double>(micros) / 1e6;
+}
+
+// The first microsecond whose time in seconds is not before `seconds` (0 for times before 0);
+// kForever beyond any program's run (about 11 days) or for a time that is not a number.
+inline Micros MicrosAtOrAfter(double seconds) {
+  constexpr double kLongest = 1e12;
+  if (!(seconds < kLongest)) {
+    return kForever;
+  }
+  auto micros = static_cast<Micros>(std::ceil(std::max(seconds, 0.0) * 1e6));
+  while (SecondsFromMicros(micros) < seconds) {
+    ++micros;
+  }
+  return micros;
+}
+
+// The nearest microsecond to `seconds`, for lengths of time that are already in range.
+inline Micros MicrosNearest(double seconds) {
+  return std::llround(seconds * 1e6);
 }
 
 }  // namespace stakblok

@@ -41,7 +41,7 @@ void DrawLevelLine(Program& program, const OptionsVisit& visit) {
 
 void DrawSoundLine(Program& program, const OptionsVisit& visit) {
   program.textLine = "Sounds FX: ";
-  program.textLine += program.options.soundFx == 1 ? "Off" : "On ";
+  program.textLine += program.options.soundFx == Options::kSoundOff ? "Off" : "On ";
   DrawEntryLine(program, visit, 2);
 }
 
@@ -149,8 +149,8 @@ void BringValuesIntoRange(Options& options, OptionsVisit& visit) {
     options.level = 0;
     visit.levelCeiling = kLowLevelCeiling;
   }
-  if (options.soundFx < 1 || options.soundFx > 2) {
-    options.soundFx = std::abs(2 - options.soundFx);
+  if (options.soundFx < Options::kSoundOff || options.soundFx > Options::kSoundOn) {
+    options.soundFx = std::abs(Options::kSoundOn - options.soundFx);
   }
   WrapValue(options.timeLimit, 0, kLongestTime);
   WrapValue(options.boardWidth, 8, 21);

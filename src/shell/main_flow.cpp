@@ -1,6 +1,7 @@
 #include "shell/main_flow.h"
 
 #include "game/play_game.h"
+#include "game/record_entry.h"
 #include "persist/data_file.h"
 #include "platform/rounding.h"
 #include "screens/show_help.h"
@@ -29,7 +30,7 @@ void StartMainFlow(Program& program) {
   platform.OpenScreen();
   platform.RandomSeed(platform.ClockSeconds());
   LoadDataFile(program);
-  if (program.options.soundFx == 2) {
+  if (program.options.soundFx == Options::kSoundOn) {
     platform.PlayTune(kTitleTune);
   }
   program.menu.menuTypingDelay = kMenuTypingDelay;
@@ -38,6 +39,26 @@ void StartMainFlow(Program& program) {
 // A game starts once the title tune has at most one note left to play.
 void WaitForTitleTune(Program& program) {
   while (program.platform.QueuedNotes() >= 2) {
+  }
+}
+
+// A request to quit on the options screen keeps the options as they stand.
+void ShowOptionsKeptOnQuit(Program& program) {
+  try {
+    ShowOptions(program);
+  } catch (const StopProgram&) {
+    SaveDataFile(program);
+    throw;
+  }
+}
+
+// A request to quit during a game or at its end keeps the record the game has beaten.
+void PlayGameKeptOnQuit(Program& program) {
+  try {
+    PlayGame(program);
+  } catch (const StopProgram&) {
+    KeepRecordOnQuit(program);
+    throw;
   }
 }
 
@@ -53,7 +74,7 @@ MenuOutcome RunMainMenu(Program& program) {
         WaitForTitleTune(program);
         return MenuOutcome::kPlay;
       case 2:
-        ShowOptions(program);
+        ShowOptionsKeptOnQuit(program);
         break;
       case 3:
         ShowHelp(program);
@@ -75,7 +96,7 @@ void RunMainFlow(Program& program) {
     if (RunMainMenu(program) == MenuOutcome::kQuit) {
       return;
     }
-    PlayGame(program);
+    PlayGameKeptOnQuit(program);
   }
 }
 

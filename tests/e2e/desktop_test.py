@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The desktop game end to end: the real stakblok in a window under Xvfb, driven by X key
 presses, shows at each stable moment exactly the picture that stakblok-headless shows after the
-same keys, in every window shape; Escape ends it, and both leave the same settings file.
+same keys, in every window shape; Escape ends it, and both leave the same settings file. A storm
+of resizes and fullscreen toggles leaves it running and showing its menu; a request to quit
+(window close, Alt+F4, SIGTERM, SIGINT, SIGHUP) at the end of a game or on the options screen
+ends it within half a second and keeps the record it beat or the options set.
 
     desktop_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER
 
@@ -10,7 +13,9 @@ pictures."""
 
 import argparse
 import os
+import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -53,6 +58,28 @@ MOMENTS = (
 )
 QUIT_KEYS = ("Escape",)
 
+# Level 0, sound off, no time limit, width 10, a record of 0 points held by Korvash, style 3.
+LOW_RECORD_LINE = b" 0 , 1 , 0 , 10 , 0 , 5 , 6 ,Korvash, 7 , 3 \r\n"
+
+
+@dataclass
+class QuitCase:
+    name: str
+    request: str  # "close", "alt+F4" or a signal's name
+    after_verdict: tuple = ()  # ("Return", TEXT) to go on to the name prompt and type TEXT
+    wait: float = 0  # seconds from the end of the game (or of the typing) to the request
+    holder: bytes = b"Korvash"  # the record holder the file then names
+
+
+QUIT_CASES = (
+    QuitCase("during the curtain", "SIGTERM", wait=0.3),
+    QuitCase("at You Won !", "close", wait=4),
+    QuitCase("while the congratulation rises", "SIGHUP", ("Return", ""), wait=0.2),
+    QuitCase("at the name prompt", "alt+F4", ("Return", "Ann"), wait=0.5, holder=b"Ann"),
+    QuitCase("at the name prompt", "SIGINT", ("Return", "Bo"), wait=0.5, holder=b"Bo"),
+)
+QUIT_WITHIN = 0.5  # seconds from the request to the end of the program
+STORM_ACTIONS = 150
 MOMENT_TIMEOUT = 40  # seconds for the window to show a moment
 SETTLE_CAPTURES = 2  # successive captures that must show it
 
@@ -147,13 +174,115 @@ class DesktopRun:
             raise TestFailure(f"the game was still running {timeout} s after Escape")
 
 
+def request_quit(session, game, request):
+    """Makes the request and returns how many seconds the game took to end after it."""
+    if request == "close":
+        session.close(game.window)
+    elif request == "alt+F4":
+        session.press("alt+F4")
+    else:
+        game.process.send_signal(getattr(signal, request))
+    start = time.monotonic()
+    try:
+        status = game.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise TestFailure(f"{request}: the game was still running 10 s later")
+    if status != 0:
+        raise TestFailure(f"{request}: the game ended with status {status}")
+    return time.monotonic() - start
+
+
+def check_quick_end(what, seconds):
+    if seconds > QUIT_WITHIN:
+        raise TestFailure(f"{what}: the game took {seconds:.2f} s to end")
+
+
+def record_fields(folder):
+    return [field.strip() for field in read_bytes(os.path.join(folder, "stakblok.dat")).split(b",")]
+
+
+def quit_during_end_of_game(session, game_path, case, folder):
+    """A game that beats a record of 0 (the pieces dropped to the floor), ended with Escape,
+    then the request at the case's moment: the record must be in the file."""
+    with open(os.path.join(folder, "stakblok.dat"), "wb") as data:
+        data.write(LOW_RECORD_LINE)
+    game = DesktopRun(session, game_path, folder)
+    session.press("Return")  # read once the menu is typed
+    time.sleep(6)
+    session.press(*["Down"] * 40)
+    session.press("Escape")
+    if case.after_verdict:
+        time.sleep(4)
+        key, text = case.after_verdict
+        session.press(key)
+        if text:
+            time.sleep(2)
+            session.run("xdotool", "type", "--delay", "60", text)
+    time.sleep(case.wait)
+    seconds = request_quit(session, game, case.request)
+    what = f"{case.request} {case.name}"
+    check_quick_end(what, seconds)
+    fields = record_fields(folder)
+    if int(fields[4]) < 10 or fields[7] != case.holder:
+        raise TestFailure(f"{what}: the file holds {read_bytes(os.path.join(folder, 'stakblok.dat'))!r}")
+    print(f"ok: {what} ends in {seconds:.2f} s and keeps the record of {int(fields[4])} points "
+          f"for {case.holder.decode()}")
+
+
+def quit_on_options_screen(session, game_path, folder):
+    game = DesktopRun(session, game_path, folder)
+    session.press("Down", "Return")
+    time.sleep(11)  # the menu and then the options screen typed out
+    session.press("Up", "Right")  # the style, from 3 to 4
+    time.sleep(0.5)
+    seconds = request_quit(session, game, "close")
+    check_quick_end("close on the options screen", seconds)
+    style = record_fields(folder)[9]
+    if style != b"4":
+        raise TestFailure(f"close on the options screen: the file keeps style {style!r}")
+    print(f"ok: close on the options screen ends in {seconds:.2f} s and keeps the new style")
+
+
+def resize_storm(session, game_path, menu, folder, output):
+    """The sequence that crashed the scaler, then random resizes and fullscreen toggles, 50 ms
+    apart: the game must live through them and show its menu whole."""
+    game = DesktopRun(session, game_path, folder)
+    time.sleep(6)
+    actions = [(1280, 3000), "F11", (640, 480), "F11"]
+    pick = random.Random(5)
+    actions += ["F11" if pick.random() < 0.3 else (pick.randint(320, 2400), pick.randint(240, 3000))
+                for _ in range(STORM_ACTIONS)]
+    for action in actions:
+        if game.process.poll() is not None:
+            raise TestFailure(f"the game ended with status {game.process.returncode} during "
+                              "the resize storm")
+        if action == "F11":
+            session.run("xdotool", "key", "F11")
+        else:
+            session.run("xdotool", "windowsize", game.window, *map(str, action))
+        time.sleep(0.05)
+    if actions.count("F11") % 2:
+        session.run("xdotool", "key", "F11")  # out of fullscreen
+    time.sleep(0.5)
+    game.resize(960, 720)  # within the display, whole in a capture
+    game.wait_for(Moment("main menu after the resize storm", (), 0), menu, None, output)
+    print(f"ok: {len(actions)} resizes and fullscreen toggles leave the game showing its menu")
+    session.press("Escape")
+    if game.wait_for_end() != 0:
+        raise TestFailure("after the resize storm the game ended with a failure")
+
+
 def read_bytes(path):
     with open(path, "rb") as source:
         return source.read()
 
 
-def run(arguments, folders):
+def run(arguments, folders, scratch):
     headless_folder, game_folder = folders
+
+    def fresh_folder():
+        return tempfile.mkdtemp(dir=scratch)
+
     expected = expected_pictures(arguments.headless, headless_folder)
     with XSession(arguments.output) as session:
         game = DesktopRun(session, arguments.game, game_folder)
@@ -175,6 +304,11 @@ def run(arguments, folders):
     if files[0] != files[1]:
         raise TestFailure(f"stakblok.dat differs: game {files[1]!r}, headless {files[0]!r}")
     print("ok: both leave the same stakblok.dat")
+    with XSession(arguments.output) as session:
+        resize_storm(session, arguments.game, expected[0], fresh_folder(), arguments.output)
+        for case in QUIT_CASES:
+            quit_during_end_of_game(session, arguments.game, case, fresh_folder())
+        quit_on_options_screen(session, arguments.game, fresh_folder())
 
 
 def main():
@@ -185,13 +319,14 @@ def main():
     arguments = parser.parse_args()
     os.makedirs(arguments.output, exist_ok=True)
     folders = [tempfile.mkdtemp(prefix=f"stakblok-{side}-") for side in ("headless", "game")]
+    scratch = tempfile.mkdtemp(prefix="stakblok-quit-")
     try:
-        run(arguments, folders)
+        run(arguments, folders, scratch)
     except (TestFailure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
     finally:
-        for folder in folders:
+        for folder in [*folders, scratch]:
             shutil.rmtree(folder, ignore_errors=True)
     return 0
 

@@ -1,6 +1,8 @@
 """A private X display under Xvfb, the desktop game on it, and its window read back as the
 320 x 200 picture the game drew."""
 
+import ctypes
+import ctypes.util
 import os
 import select
 import signal
@@ -139,6 +141,39 @@ def _middles(size, count):
     return [run[len(run) // 2] for run in runs]
 
 
+class _ClientMessage(ctypes.Structure):
+    """XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def _close_request(display_name, window):
+    """Asks `window` to close as a window manager does when its close button is clicked: the
+    WM_DELETE_WINDOW message of the WM_PROTOCOLS it takes part in."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise TestFailure(f"cannot open display {display_name}")
+    message = _ClientMessage(type=33, send_event=1, display=display, window=window, format=32)
+    message.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    message.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    sent = xlib.XSendEvent(display, window, 0, 0, ctypes.byref(message))
+    xlib.XFlush(display)
+    xlib.XCloseDisplay(display)
+    if not sent:
+        raise TestFailure("the close request could not be sent")
+
+
 def _read_line(fd, timeout):
     """A line from a pipe, without its end; what came before the time-out or the pipe's end."""
     deadline = time.monotonic() + timeout
@@ -224,6 +259,10 @@ class XSession:
     def press(self, *keys):
         """Presses and releases each key in turn (X key names) on the focused window."""
         self.run("xdotool", "key", "--delay", "60", *keys)
+
+    def close(self, window):
+        """Closes the window as its close button would."""
+        _close_request(self.environment["DISPLAY"], int(window))
 
     def capture(self, window):
         return WindowImage(self.run("xwd", "-id", window, "-silent"))

@@ -16,6 +16,7 @@
 #include "platform/music_player.h"
 #include "platform/platform.h"
 #include "platform/square_synth.h"
+#include "platform/virtual/sound_log.h"
 #include "platform/virtual/virtual_backend.h"
 
 namespace stakblok {
@@ -100,6 +101,8 @@ void RequireOrderedLog(const std::vector<Tone>& tones) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace stakblok;
   VirtualBackend backend;
+  SoundLog log;
+  backend.SetAudioSink(log);
   Platform platform(backend);
   PlayerState state;
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -111,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     input.remove_prefix(end + 1);
   }
-  const std::vector<Tone> tones = platform.GetSoundLog().StartedBy(platform.NowSeconds());
+  const std::vector<Tone> tones = log.StartedBy(platform.NowSeconds());
   RequireOrderedLog(tones);
   RequireQuietSamples(tones);
   return 0;

@@ -11,18 +11,13 @@
 #include "game/rows.h"
 #include "platform/keys.h"
 #include "support/scenario.h"
+#include "support/screen_reading.h"
 #include "support/text_colours.h"
 
 namespace stakblok {
 namespace {
 
-constexpr float kSoundOn = 2;
-constexpr float kSoundOff = 1;
 const Record kDefaultRecord{135090, 191, 18, "Korvash", 1854};
-
-std::string Blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
 
 // A game as the main menu starts it: the menu cursor left the text colour at 40.
 void PlayFromMenu(Program& program) {
@@ -52,7 +47,7 @@ bool CurtainStarted(const Scenario& scenario) {
 TEST(PlayGameTest, TheStartOfAGame) {
   for (const float style : {3.0f, 0.0f}) {
     Scenario scenario;
-    Prepare(scenario, {0, kSoundOff, 0, 10, style});
+    Prepare(scenario, {0, Options::kSoundOff, 0, 10, style});
     scenario.At(0.5, [&] {
       EXPECT_EQ(scenario.Row(20), Blanks(6) + "\xEC");
       EXPECT_EQ(scenario.ColourAt(20, 7), 40);
@@ -71,7 +66,7 @@ TEST(PlayGameTest, TheStartOfAGame) {
 
 TEST(PlayGameTest, AGameLeftAloneStacksInTheMiddleAndIsLost) {
   Scenario scenario;
-  Prepare(scenario, {0, kSoundOff, 0, 10, 3});
+  Prepare(scenario, {0, Options::kSoundOff, 0, 10, 3});
   scenario.At(2999, [&] {
     ExpectVerdict(scenario, "You Lost !", 16, 30, -1);
     scenario.ExpectScreenMatchesGolden("verdict_lost");
@@ -120,7 +115,7 @@ class NewRecordTest : public testing::TestWithParam<RecordNameCase> {};
 TEST_P(NewRecordTest, TakesTheNameAndSavesTheOptionsAsChosen) {
   const RecordNameCase& tested = GetParam();
   Scenario scenario;
-  Prepare(scenario, {3, kSoundOn, 120, 10, 3}, {0, 5, 6, "Korvash", 7});
+  Prepare(scenario, {3, Options::kSoundOn, 120, 10, 3}, {0, 5, 6, "Korvash", 7});
   for (int i = 0; i < 30; ++i) {
     scenario.Key(0.3 + 0.1 * i, keys::kDown);
   }
@@ -171,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlayGameTest, KeysTypedDuringAStepAreDroppedButHeldKeysRepeat) {
   Scenario scenario;
-  Prepare(scenario, {0, kSoundOff, 0, 10, 3});
+  Prepare(scenario, {0, Options::kSoundOff, 0, 10, 3});
   const GameState& game = scenario.GetProgram().game;
   scenario.Key(0.5, keys::kLeft, 3);
   scenario.At(0.6, [&] { EXPECT_EQ(game.pieceColumn, 4); });
@@ -183,7 +178,7 @@ TEST(PlayGameTest, KeysTypedDuringAStepAreDroppedButHeldKeysRepeat) {
 
 TEST(PlayGameTest, EscapeEndsTheGameAtOnce) {
   Scenario scenario;
-  Prepare(scenario, {0, kSoundOff, 0, 10, 3});
+  Prepare(scenario, {0, Options::kSoundOff, 0, 10, 3});
   scenario.Key(3.5, keys::kEscape);
   scenario.At(3.49, [&] { EXPECT_FALSE(CurtainStarted(scenario)); });
   scenario.At(3.6, [&] { EXPECT_TRUE(CurtainStarted(scenario)); });
@@ -199,7 +194,7 @@ TEST(PlayGameTest, EscapeEndsTheGameAtOnce) {
 
 TEST(PlayGameTest, ATimedGameEndsAtTheFirstStepAfterTheLastSecond) {
   Scenario scenario;
-  Prepare(scenario, {0, kSoundOn, 60, 10, 3});
+  Prepare(scenario, {0, Options::kSoundOn, 60, 10, 3});
   scenario.At(59.99, [&] { EXPECT_FALSE(CurtainStarted(scenario)); });
   scenario.At(61.2, [&] { EXPECT_TRUE(CurtainStarted(scenario)); });
   scenario.Key(100, keys::kEnter);
@@ -225,7 +220,7 @@ TEST(PlayGameTest, ATimedGameEndsAtTheFirstStepAfterTheLastSecond) {
 
 TEST(PlayGameTest, PiecesKeepFallingAcrossMidnight) {
   Scenario scenario(86400 - 10);
-  Prepare(scenario, {0, kSoundOff, 0, 10, 3});
+  Prepare(scenario, {0, Options::kSoundOff, 0, 10, 3});
   const GameState& game = scenario.GetProgram().game;
   float rowBefore = 0;
   scenario.At(9.9, [&] { rowBefore = game.pieceRow; });
@@ -236,7 +231,7 @@ TEST(PlayGameTest, PiecesKeepFallingAcrossMidnight) {
 
 TEST(PlayGameTest, AFullRowFlashesOnThePlayScreen) {
   Scenario scenario;
-  Prepare(scenario, {0, kSoundOff, 0, 10, 3});
+  Prepare(scenario, {0, Options::kSoundOff, 0, 10, 3});
   scenario.At(0.05, [&] { scenario.ExpectScreenMatchesGolden("row_flash"); });
   scenario.Run(
       [](Program& program) {
@@ -254,7 +249,7 @@ TEST(PlayGameTest, AFullRowFlashesOnThePlayScreen) {
 // A score of 0 against a record of 0 does not beat it.
 TEST(EndGameTest, EnterCountsOnlyOnceTheVerdictTuneHasNoNoteWaiting) {
   Scenario scenario;
-  Prepare(scenario, {0, kSoundOn, 0, 8, 3}, {0, 0, 0, "Korvash", 0});
+  Prepare(scenario, {0, Options::kSoundOn, 0, 8, 3}, {0, 0, 0, "Korvash", 0});
   scenario.At(1.0, [&] {  // the curtain covers the 8 columns of the board and no more
     EXPECT_NE(scenario.PixelAt(182, 193), 0);
     EXPECT_EQ(scenario.PixelAt(192, 193), 0);

@@ -5,7 +5,7 @@
 #include "persist/data_file_writer.h"
 #include "platform/text_encoding.h"
 #include "support/scenario.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 namespace stakblok {
 namespace {

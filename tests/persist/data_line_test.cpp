@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace stakblok {
 namespace {
-
-const std::string kDefaultLine = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 
 auto Tie(const Options& o) {
   return std::tuple(o.level, o.soundFx, o.timeLimit, o.boardWidth, o.blockStyle);

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "test_files.h"
+#include "support/test_files.h"
 
 namespace stakblok {
 namespace {
@@ -24,14 +24,14 @@ mode_t ModeOf(const fs::path& path) {
 }
 
 TEST(ReplaceFileTest, CreatesAMissingFileAndLeavesNothingElse) {
-  TestFolder folder;
+  TemporaryFolder folder;
   ASSERT_EQ(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
   EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
 }
 
 TEST(ReplaceFileTest, ReplacesTheContentAndKeepsTheMode) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent + "and more old bytes than the new line has");
   fs::permissions(folder.DataFile(), fs::perms(0600));
   ASSERT_EQ(ReplaceFile(folder.DataFile(), kNewContent, WriteToSystem), 0);
@@ -43,7 +43,7 @@ TEST(ReplaceFileTest, ReplacesTheContentAndKeepsTheMode) {
 TEST(ReplaceFileTest, FullDiskLeavesTheOldFileWhole) {
   for (const std::size_t room : {std::size_t{0}, std::size_t{1}, kNewContent.size() - 1}) {
     SCOPED_TRACE(room);
-    TestFolder folder;
+    TemporaryFolder folder;
     WriteBytes(folder.DataFile(), kOldContent);
     EXPECT_EQ(ReplaceFile(folder.DataFile(), kNewContent, FillingDisk(room)), ENOSPC);
     EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
@@ -52,7 +52,7 @@ TEST(ReplaceFileTest, FullDiskLeavesTheOldFileWhole) {
 }
 
 TEST(ReplaceFileTest, DoesNotWriteThroughALinkLeftWhereTheFreshFileGoes) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
   const fs::path target = folder.Path() / "target";
   WriteBytes(target, "untouched");
@@ -70,7 +70,7 @@ TEST(ReplaceFileTest, DoesNotWriteThroughALinkLeftWhereTheFreshFileGoes) {
 }
 
 TEST(ReplaceFileTest, ClearsAFreshFileLeftByAnEarlierProcessWithTheSameId) {
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
   // What a save cut short between creating its fresh file and the rename leaves behind.
   WriteBytes(folder.Path() / (".stakblok.dat." + std::to_string(::getpid()) + "-0.tmp"), "cut");
@@ -81,8 +81,8 @@ TEST(ReplaceFileTest, ClearsAFreshFileLeftByAnEarlierProcessWithTheSameId) {
 
 // The folder and the file belong to the unprivileged user; `folderMode` and `fileMode` decide
 // what it may do.
-std::optional<std::string> ReplaceAsUnprivileged(const TestFolder& folder, fs::perms folderMode,
-                                                 fs::perms fileMode) {
+std::optional<std::string> ReplaceAsUnprivileged(const TemporaryFolder& folder,
+                                                 fs::perms folderMode, fs::perms fileMode) {
   WriteBytes(folder.DataFile(), kOldContent);
   GiveToUnprivileged(folder.Path());
   GiveToUnprivileged(folder.DataFile());
@@ -94,7 +94,7 @@ std::optional<std::string> ReplaceAsUnprivileged(const TestFolder& folder, fs::p
 }
 
 TEST(ReplaceFileTest, RefusesAReadOnlyFileInAWritableFolder) {
-  TestFolder folder;
+  TemporaryFolder folder;
   const auto result = ReplaceAsUnprivileged(folder, fs::perms(0755), fs::perms(0444));
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, std::to_string(EACCES));
@@ -102,7 +102,7 @@ TEST(ReplaceFileTest, RefusesAReadOnlyFileInAWritableFolder) {
 }
 
 TEST(ReplaceFileTest, RefusesAReadOnlyFolder) {
-  TestFolder folder;
+  TemporaryFolder folder;
   const auto result = ReplaceAsUnprivileged(folder, fs::perms(0555), fs::perms(0644));
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, std::to_string(EACCES));

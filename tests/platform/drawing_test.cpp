@@ -7,7 +7,7 @@
 
 #include "fake_backend.h"
 #include "platform/platform.h"
-#include "screen_reading.h"
+#include "support/screen_reading.h"
 
 namespace stakblok {
 namespace {

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/sdl/input_watch.h"
@@ -43,6 +45,25 @@ class InputWatchTest : public ::testing::Test {
   Uint32 wakeType_ = 0;
   std::filesystem::path folder_;
 };
+
+// The ids of the process's threads.
+std::set<std::string> Threads() {
+  std::set<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ids.insert(entry.path().filename().string());
+  return ids;
+}
+
+// The signals a thread blocks, as the mask /proc shows.
+unsigned long long BlockedSignals(const std::string& thread) {
+  std::ifstream status("/proc/self/task/" + thread + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigBlk:", 0) == 0)
+      return std::stoull(line.substr(7), nullptr, 16);
+  }
+  return 0;
+}
 
 constexpr Uint32 kSurely = 5000;  // for news that must come
 constexpr Uint32 kAWhile = 300;   // for news that must not
@@ -86,6 +107,29 @@ TEST_F(InputWatchTest, AMissingFolderOrDeviceFileWatchesNothing) {
   watch.Watch(1, (folder_ / "no-such-device").string());
   std::ofstream(Devices() / "event0").put('x');
   EXPECT_FALSE(WokeWithin(kAWhile));
+}
+
+TEST_F(InputWatchTest, ItsThreadBlocksTheQuitSignals) {
+  // Made by a thread that takes them, the watch's thread must still leave them to it.
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t previous;
+  pthread_sigmask(SIG_SETMASK, &none, &previous);
+  const std::set<std::string> before = Threads();
+  {
+    InputWatch watch(Devices().string(), wakeType_);
+    int started = 0;
+    for (const std::string& thread : Threads()) {
+      if (before.count(thread) != 0)
+        continue;
+      ++started;
+      const unsigned long long mask = BlockedSignals(thread);
+      for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        EXPECT_NE(mask & (1ull << (signal - 1)), 0u) << "signal " << signal;
+    }
+    EXPECT_EQ(started, 1);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace

@@ -98,7 +98,6 @@ TEST_F(MusicPlatformTest, ForegroundTuneReturnsWhenItHasFinished) {
   EXPECT_NEAR(platform.NowSeconds(), 0.75, 1e-6);
   EXPECT_EQ(platform.QueuedNotes(), 0.0f);
   EXPECT_EQ(backend.sink.tones.size(), 3u);
-  EXPECT_EQ(platform.GetSoundLog().StartedBy(1.0).size(), 3u);
 }
 
 TEST_F(MusicPlatformTest, TunesWithoutNotesSoundNothingAndTakeNoTime) {
@@ -124,9 +123,6 @@ TEST_F(MusicPlatformTest, ResetSilencesEmptiesTheQueueAndRestoresTheState) {
   platform.ResetMusic();
   EXPECT_EQ(backend.sink.silences, std::vector<double>{0.6});
   EXPECT_EQ(platform.QueuedNotes(), 0.0f);
-  const std::vector<Tone> logged = platform.GetSoundLog().StartedBy(100.0);
-  ASSERT_EQ(logged.size(), 2u);
-  EXPECT_NEAR(logged[1].durationSeconds, 0.1, 1e-9);
 
   platform.PlayTune("a");  // octave 4 and the foreground again
   EXPECT_NEAR(backend.sink.tones.back().frequency, 1760.0, 1e-9);

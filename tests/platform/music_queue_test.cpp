@@ -53,21 +53,5 @@ TEST(NoteQueueTest, CountsWhatHasNotStartedYet) {
   EXPECT_DOUBLE_EQ(queue.EndTime(0.0), 0.0);
 }
 
-TEST(SoundLogTest, CutDropsWhatHadNotStartedAndShortensWhatSounded) {
-  SoundLog log;
-  log.Add({0.0, 0.5, 440});
-  log.Add({1.0, 0.5, 880});
-  log.Add({2.0, 0.5, 220});
-  ASSERT_EQ(log.StartedBy(1.0).size(), 2u);
-  EXPECT_EQ(log.StartedBy(0.99).size(), 1u);
-
-  log.CutAt(1.25);
-  const std::vector<Tone> tones = log.StartedBy(100.0);
-  ASSERT_EQ(tones.size(), 2u);
-  EXPECT_DOUBLE_EQ(tones[0].durationSeconds, 0.5);
-  EXPECT_DOUBLE_EQ(tones[1].durationSeconds, 0.25);
-  EXPECT_DOUBLE_EQ(tones[1].frequency, 880);
-}
-
 }  // namespace
 }  // namespace stakblok

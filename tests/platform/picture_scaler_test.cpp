@@ -16,7 +16,9 @@ using Pixels = std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>;
 struct Window {
   Window(int w, int h, int bytes = 4)
       : width(w), height(h), bytesPerPixel(bytes), data(static_cast<std::size_t>(w) * h * bytes) {}
-  PixelTarget Target() { return {data.data(), width * bytesPerPixel, bytesPerPixel}; }
+  PixelTarget Target() {
+    return {data.data(), width * bytesPerPixel, bytesPerPixel, width, height};
+  }
   std::uint32_t At(int x, int y) const {
     std::uint32_t value = 0;
     std::memcpy(&value, &data[(static_cast<std::size_t>(y) * width + x) * bytesPerPixel],
@@ -165,6 +167,38 @@ TEST(PictureScalerTest, PaintsTargetsOfEveryPixelSize) {
             << bytes << " bytes at " << x << "," << y;
       }
     }
+  }
+}
+
+TEST(PictureScalerTest, PaintsOnlyWithinATargetOfAnotherSize) {
+  // A scaler made for one window size paints into the surface of another (the window was
+  // resized again, or went fullscreen, before the scaler heard of it): nothing is written
+  // outside the target's rows and columns.
+  struct Case {
+    int scalerWidth, scalerHeight, width, height;
+  };
+  const Case cases[] = {{1280, 3000, 1280, 1600},
+                        {640, 480, 320, 240},
+                        {2000, 300, 1000, 900},
+                        {640, 480, 1280, 960}};
+  const Pixels pixels = Pattern(5);
+  const std::uint8_t kUntouched = 0xA5;
+  for (const Case& c : cases) {
+    // The target's rows are half as long as the buffer's, which has as many rows again below.
+    const int pitch = 2 * c.width * 4;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(pitch) * c.height * 2, kUntouched);
+    const PixelTarget target{buffer.data(), pitch, 4, c.width, c.height};
+    PictureScaler(c.scalerWidth, c.scalerHeight).Paint(pixels, kWholeScreen, TestColours(), target);
+    std::size_t outside = 0;
+    std::size_t inside = 0;
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      const bool within =
+          static_cast<int>(i % pitch) < c.width * 4 && static_cast<int>(i / pitch) < c.height;
+      (within ? inside : outside) += buffer[i] != kUntouched ? 1 : 0;
+    }
+    EXPECT_EQ(outside, 0u) << c.scalerWidth << "x" << c.scalerHeight << " into " << c.width << "x"
+                           << c.height;
+    EXPECT_GT(inside, 0u) << c.scalerWidth << "x" << c.scalerHeight;
   }
 }
 

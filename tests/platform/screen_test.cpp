@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen.h"
-#include "screen_reading.h"
+#include "support/screen_reading.h"
 
 namespace stakblok {
 namespace {

@@ -302,7 +302,7 @@ TEST_F(SdlBackendTest, EachNoteAfterASilenceOpensTheDeviceSoundsWholeAndClosesIt
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   SdlBackend backend;
   KeyQueue keys;
-  auto& audio = dynamic_cast<SdlAudio&>(backend.Audio());
+  auto& audio = dynamic_cast<SoundGate&>(backend.Audio());
   EXPECT_EQ(audio.CloseDue(), kForever);  // no device before the first note
   for (double frequency : {1000.0, 2000.0}) {
     audio.QueueTone({SecondsFromMicros(backend.Now()), 0.2, frequency});
@@ -330,7 +330,7 @@ TEST_F(SdlBackendTest, EachNoteAfterASilenceOpensTheDeviceSoundsWholeAndClosesIt
 TEST_F(SdlBackendTest, WithoutASoundDeviceNotesAreDropped) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlBackend backend;
-  auto& audio = dynamic_cast<SdlAudio&>(backend.Audio());
+  auto& audio = dynamic_cast<SoundGate&>(backend.Audio());
   audio.QueueTone({SecondsFromMicros(backend.Now()), 0.2, 1000});
   EXPECT_EQ(audio.CloseDue(), kForever);
 }

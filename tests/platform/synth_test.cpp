@@ -90,6 +90,7 @@ TEST(SquareSynthTest, HighNotesHaveNoAliases) {
   for (const double frequency : {4186.0, 3951.07, 1864.66}) {
     SquareSynth synth;
     synth.Add({0.0, 3.0, frequency});
+    RenderSpan(synth, 0.0, 24000);
     const std::vector<float> rendered = RenderSpan(synth, 0.5, 1 << 16);
 
     std::vector<float> naive(rendered.size());
@@ -106,6 +107,7 @@ TEST(SquareSynthTest, HighNotesHaveNoAliases) {
 TEST(SquareSynthTest, SoundsAtAGentleLevel) {
   SquareSynth synth;
   synth.Add({0.0, 1.0, 440.0});
+  RenderSpan(synth, 0.0, 12000);
   const std::vector<float> samples = RenderSpan(synth, 0.25, 4800);
   double power = 0;
   for (const float sample : samples) {
@@ -155,24 +157,40 @@ TEST(SquareSynthTest, NotesStartAndEndWithoutClicks) {
 
 TEST(SquareSynthTest, SilenceFadesOutAndForgetsLaterNotes) {
   SquareSynth synth;
-  EXPECT_TRUE(synth.IdleFrom(0.0));
+  EXPECT_TRUE(synth.Quiet());
   const std::vector<float> before = RenderSpan(synth, 0.0, 480);
   EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](float s) { return s == 0; }));
 
   constexpr double kFrequency = 100.0;
   const double cut = 0.1 + 30.4 / (2 * kFrequency);  // within a half period of the wave
   synth.Add({0.1, 1.0, kFrequency});
-  synth.Add({1.1, 1.0, kFrequency});
-  EXPECT_FALSE(synth.IdleFrom(1.5));
+  synth.Add({1.1, 1.0, kFrequency * 2});
+  const double from = cut - 0.001;
+  RenderSpan(synth, 0.01, static_cast<int>(std::lround((from - 0.01) * kRate)));
+  EXPECT_FALSE(synth.Quiet());
   synth.Silence(cut);
-  EXPECT_FALSE(synth.IdleFrom(cut));
-  EXPECT_TRUE(synth.IdleFrom(cut + 0.0021));
+  EXPECT_FALSE(synth.Quiet());
 
-  const std::vector<float> samples = RenderSpan(synth, cut - 0.001, 2 * 48000);
+  const std::vector<float> samples = RenderSpan(synth, synth.RenderedUntil(), 2 * 48000);
+  EXPECT_TRUE(synth.Quiet());
   EXPECT_GT(std::abs(samples[0]), 0.15f);
-  EXPECT_LT(LargestStep(samples, 0, IndexAt(cut - 0.001, cut + 0.003)), 0.01f);
-  const auto silent = samples.begin() + static_cast<long>(IndexAt(cut - 0.001, cut + 0.0021));
+  EXPECT_LT(LargestStep(samples, 0, IndexAt(from, cut + 0.003)), 0.01f);
+  const auto silent = samples.begin() + static_cast<long>(IndexAt(from, cut + 0.0021));
   EXPECT_TRUE(std::all_of(silent, samples.end(), [](float s) { return s == 0; }));
+}
+
+// The first note ends three quarters into a period of its wave: a second one that began its own
+// wave afresh would cancel it in the crossfade.
+TEST(SquareSynthTest, LegatoNotesOfOnePitchGoOnWithTheirWave) {
+  constexpr double kFrequency = 100.0;
+  const double end = 0.1 + 10.75 / kFrequency;
+  SquareSynth synth;
+  synth.Add({0.1, end - 0.1, kFrequency});
+  synth.Add({end, 0.1, kFrequency});
+  const std::vector<float> samples = RenderSpan(synth, 0.0, 48000);
+  const auto first = samples.begin() + static_cast<long>(IndexAt(0.0, end - 0.0005));
+  const auto last = samples.begin() + static_cast<long>(IndexAt(0.0, end + 0.002));
+  EXPECT_TRUE(std::all_of(first, last, [](float s) { return std::abs(s) > 0.19f; }));
 }
 
 }  // namespace

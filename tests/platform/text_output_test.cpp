@@ -6,7 +6,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/text_encoding.h"
-#include "screen_reading.h"
+#include "support/screen_reading.h"
 
 namespace stakblok {
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "memory_use.h"
-#include "persist/test_files.h"
 #include "platform/keys.h"
 #include "platform/text_encoding.h"
 #include "support/scenario.h"
+#include "support/test_files.h"
 
 namespace stakblok {
 namespace {
@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::string kDefaultLine = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 const std::string kAccessDenied = Cp437FromUtf8("Accès refusé");
 const std::string kPastTheEnd = Cp437FromUtf8("Entrée hors des limites du fichier");
 constexpr long kMostGrowthKilobytes = 16 * 1024;
@@ -188,8 +187,8 @@ std::string Snapshot(const fs::path& folder) {
 TEST(DamagedFilesTest, EachStartEndsAsDescribedOrWithAClearFatalMessage) {
   for (const DamagedCase& c : DamagedCases()) {
     SCOPED_TRACE(c.what);
-    TestFolder folder;
-    TestFolder otherFolder;
+    TemporaryFolder folder;
+    TemporaryFolder otherFolder;
     const fs::path elsewhere = otherFolder.Path() / "elsewhere.dat";
     c.make(folder.DataFile(), elsewhere);
     const std::string before = Snapshot(folder.Path());

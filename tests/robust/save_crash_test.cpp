@@ -18,10 +18,10 @@
 
 #include "persist/data_file.h"
 #include "persist/data_line.h"
-#include "persist/test_files.h"
 #include "platform/rounding.h"
 #include "platform/text_encoding.h"
 #include "support/scenario.h"
+#include "support/test_files.h"
 
 namespace stakblok {
 namespace {
@@ -70,7 +70,7 @@ int LoadedSave(const fs::path& file) {
 
 TEST(SaveCrashTest, AKillAtAnyMomentOfASaveLeavesTheOldLineOrTheNewOneWhole) {
   constexpr int kKills = 300;
-  TestFolder folder;
+  TemporaryFolder folder;
   WriteBytes(folder.DataFile(), LineOf(0));
   std::mt19937 random(8);
   int last = 0;
@@ -183,7 +183,7 @@ std::string CheckOnSmallDisk(const fs::path& disk) {
 }
 
 TEST(SaveCrashTest, ADiskThatFillsDuringASaveLeavesTheOldLineWhole) {
-  TestFolder folder;
+  TemporaryFolder folder;
   int report[2];
   ASSERT_EQ(::pipe(report), 0);
   const pid_t child = ::fork();

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_run.h"
+#include "app/headless_machine.h"
 #include "bot.h"
 #include "memory_use.h"
 #include "support/scenario.h"
-#include "support/temporary_folder.h"
 
 namespace stakblok {
 namespace {
@@ -62,10 +61,11 @@ struct MenuSamples {
 
 TEST(SoakTest, AThousandGamesBackToBackKeepMemoryAndStackFlat) {
   constexpr int kGames = 1000;
+  // As the headless runner runs without a sound log, and the game itself.
+  SilentAudioSink silence;
   // Starting late in the evening, the games run through midnight.
   Scenario scenario(22 * kHour);
-  // As the headless runner runs without a sound log, and the game itself.
-  scenario.GetPlatform().KeepSoundLog(false);
+  scenario.GetBackend().SetAudioSink(silence);
   scenario.WriteFile(" 0 , 2 , 0 , 10 , 100 , 1 , 0 ,Nobody, 10 , 3 \r\n");
   MenuSamples samples;
   samples.frames.reserve(kGames + 1);  // so that the samples themselves do not grow the heap
@@ -104,21 +104,15 @@ TEST(SoakTest, AThousandGamesBackToBackKeepMemoryAndStackFlat) {
 // The headless runner keeps a log of every note only when it is to write one; otherwise a long
 // run would grow it note by note.
 TEST(SoakTest, TheHeadlessRunnerKeepsTheSoundLogOnlyWhenItWritesIt) {
-  const TemporaryFolder folder;
   for (const bool written : {false, true}) {
     SCOPED_TRACE(written);
     HeadlessOptions options;
     if (written) {
-      options.soundLog = folder.Path() / "sounds.txt";
+      options.soundLog = "sounds.txt";
     }
-    std::size_t logged = 0;
-    EXPECT_EQ(RunHeadless(options,
-                          [&logged](Program& program) {
-                            program.platform.PlayTune("l64cdefgab");
-                            logged = program.platform.GetSoundLog().StartedBy(1e9).size();
-                          }),
-              0);
-    EXPECT_EQ(logged, written ? 7u : 0u);
+    HeadlessMachine machine(options);
+    machine.platform.PlayTune("l64cdefgab");
+    EXPECT_EQ(machine.soundLog.StartedBy(1e9).size(), written ? 7u : 0u);
   }
 }
 
@@ -127,8 +121,9 @@ TEST(SoakTest, TheHeadlessRunnerKeepsTheSoundLogOnlyWhenItWritesIt) {
 // saved with the time limit as chosen and the time of the game.
 TEST(SoakTest, AGameOfTwoDaysEndsOnItsTimeLimitAndSavesItsRecord) {
   constexpr double kTwoDays = 48 * kHour;
+  SilentAudioSink silence;
   Scenario scenario(23 * kHour);
-  scenario.GetPlatform().KeepSoundLog(false);
+  scenario.GetBackend().SetAudioSink(silence);
   scenario.WriteFile(" 0 , 2 , 172800 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n");
   Bot bot(
       scenario,

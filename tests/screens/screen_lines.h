@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace stakblok {
@@ -23,13 +24,5 @@ struct ScreenLine {
 // Expects every line on its row, alone there, each character in its colour; a line of no text
 // expects an empty row.
 void ExpectLines(const Scenario& scenario, const std::vector<ScreenLine>& lines);
-
-// Names a parametrised test after the `name` of its case.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& tested) const {
-    return tested.param.name;
-  }
-};
 
 }  // namespace stakblok

@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "support/scenario.h"
+#include "support/test_files.h"
 #include "support/text_colours.h"
 
 namespace stakblok {
@@ -15,7 +16,6 @@ namespace {
 // The menu has been typed out by then (86 characters, one per clock step).
 constexpr double kTyped = 5;
 
-const std::string kDefaultLine = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 const std::string kSoundOffLine = " 0 , 1 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 
 struct MenuLine {
@@ -210,22 +210,6 @@ TEST(MainFlowTest, EscapeOrQuitEndsAtOnceWhileTheTitleTunePlaysAndWritesNothing)
     EXPECT_EQ(InodeOf(scenario.DataFile()), written);
     EXPECT_EQ(scenario.FileBytes(), kDefaultLine);
   }
-}
-
-TEST(MainFlowTest, OptionsChangedOnTheOptionsScreenReachTheFileOnTheWayBack) {
-  Scenario scenario;
-  scenario.Key(kTyped, keys::kDown);
-  scenario.Key(kTyped, keys::kEnter);
-  // The options screen opens on "Default"; Down wraps to the level.
-  scenario.Key(12, keys::kDown);
-  scenario.Key(12, keys::kRight);
-  scenario.Key(13, keys::kEscape);
-  scenario.At(13, [&] {
-    ExpectWholeMenu(scenario, 1);
-    EXPECT_EQ(scenario.FileBytes(), " 1 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n");
-  });
-  scenario.Key(13.5, keys::kEscape);
-  EXPECT_EQ(scenario.Run(), Scenario::Ending::kReturned);
 }
 
 TEST(MainFlowTest, AfterAGameEverythingStartsAgainFromTheFile) {

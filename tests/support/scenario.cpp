@@ -8,14 +8,15 @@
 #include <iterator>
 
 #include "app/screenshot.h"
+#include "support/screen_reading.h"
 
 namespace stakblok {
-namespace {
-
 bool UpdatingGoldens() {
   const char* update = std::getenv("STAKBLOK_UPDATE_GOLDEN");
   return update != nullptr && std::string(update) == "1";
 }
+
+namespace {
 
 // Where two screens first differ and how many pixels do, as a failure message.
 std::string DescribeDifference(const ScreenPixels& expected, const ScreenPixels& actual) {
@@ -58,6 +59,7 @@ std::ostream& operator<<(std::ostream& out, Scenario::Ending ending) {
 Scenario::Scenario(double clockSeconds)
     : backend_(MicrosFromSeconds(clockSeconds)), platform_(backend_), program_(platform_) {
   program_.dataFile = folder_.Path() / "stakblok.dat";
+  backend_.SetAudioSink(soundLog_);
 }
 
 void Scenario::Key(double atSeconds, const std::string& key, int times) {
@@ -91,12 +93,7 @@ Scenario::Ending Scenario::Run(const std::function<void(Program&)>& routine, dou
 }
 
 std::string Scenario::Row(int row) const {
-  std::string text;
-  for (int column = 1; column <= Screen::kColumns; ++column) {
-    const std::uint8_t character = GetScreen().CellCharacter(row, column);
-    text += character == 0 ? ' ' : static_cast<char>(character);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return RowText(GetScreen(), row);
 }
 
 int Scenario::ColourAt(int row, int column) const {
@@ -115,7 +112,7 @@ int Scenario::PixelAt(int x, int y) const {
 }
 
 std::vector<Tone> Scenario::PlayedTones() {
-  return platform_.GetSoundLog().StartedBy(platform_.NowSeconds());
+  return soundLog_.StartedBy(platform_.NowSeconds());
 }
 
 bool Scenario::HasFile() const {

@@ -9,6 +9,7 @@
 
 #include "core/program.h"
 #include "platform/platform.h"
+#include "platform/virtual/sound_log.h"
 #include "platform/virtual/virtual_backend.h"
 #include "shell/main_flow.h"
 #include "support/temporary_folder.h"
@@ -60,7 +61,7 @@ class Scenario {
   int ColourAt(int row, int column) const;
   int PixelAt(int x, int y) const;
 
-  // The notes sounded so far.
+  // The notes sounded so far (none after the backend's sink has been changed).
   std::vector<Tone> PlayedTones();
 
   const std::filesystem::path& DataFile() const { return program_.dataFile; }
@@ -78,10 +79,15 @@ class Scenario {
 
   TemporaryFolder folder_;
   VirtualBackend backend_;
+  SoundLog soundLog_;
   Platform platform_;
   Program program_;
   std::string fatalMessage_;
 };
+
+// Whether STAKBLOK_UPDATE_GOLDEN=1 is in the environment: the tests then write their expected
+// screens and replay records instead of comparing with them.
+bool UpdatingGoldens();
 
 // Program time in microseconds, for scheduling; infinity is kForever.
 Micros MicrosFromSeconds(double seconds);

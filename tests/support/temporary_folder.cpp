@@ -14,11 +14,21 @@ TemporaryFolder::TemporaryFolder() {
     throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder");
   }
   path_ = pattern;
+  std::filesystem::permissions(path_, std::filesystem::perms(0755));
 }
 
 TemporaryFolder::~TemporaryFolder() {
   std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms(0755), ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::set<std::string> TemporaryFolder::Names() const {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
 }
 
 }  // namespace stakblok

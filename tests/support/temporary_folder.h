@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace stakblok {
 
-// A fresh, empty folder under the system's temporary folder, removed with everything in it when
-// the object goes.
+// A fresh, empty folder under the system's temporary folder, open to every user (so that a test
+// may hand it to an unprivileged process), removed with everything in it when the object goes,
+// even after a test made it read-only.
 class TemporaryFolder {
  public:
   TemporaryFolder();
@@ -14,6 +17,9 @@ class TemporaryFolder {
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path DataFile() const { return path_ / "stakblok.dat"; }
+  // The names of the entries in the folder.
+  std::set<std::string> Names() const;
 
  private:
   std::filesystem::path path_;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+#include "platform/virtual/sound_log.h"
+
 namespace stakblok {
 namespace {
 
@@ -85,6 +88,45 @@ TEST(VirtualBackendTest, PresentCountsFrames) {
   backend.Present(screen);
   backend.Present(screen);
   EXPECT_EQ(backend.PresentedFrames(), 2);
+}
+
+TEST(SoundLogTest, SilenceDropsWhatHadNotStartedAndShortensWhatSounded) {
+  SoundLog log;
+  log.QueueTone({0.0, 0.5, 440});
+  log.QueueTone({1.0, 0.5, 880});
+  log.QueueTone({2.0, 0.5, 220});
+  ASSERT_EQ(log.StartedBy(1.0).size(), 2u);
+  EXPECT_EQ(log.StartedBy(0.99).size(), 1u);
+
+  log.Silence(1.25);
+  const std::vector<Tone> tones = log.StartedBy(100.0);
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_DOUBLE_EQ(tones[0].durationSeconds, 0.5);
+  EXPECT_DOUBLE_EQ(tones[1].durationSeconds, 0.25);
+  EXPECT_DOUBLE_EQ(tones[1].frequency, 880);
+}
+
+// The backend plays into silence until a log is given; from then on the log holds what the
+// program sounded, cut where the music was reset.
+TEST(SoundLogTest, KeepsTheNotesOfTheBackendItIsGivenTo) {
+  VirtualBackend backend;
+  Platform platform(backend);
+  platform.PlayTune("l64c");  // 1/32 s, into silence
+  SoundLog log;
+  backend.SetAudioSink(log);
+  platform.PlayTune("mbo2l4cdefg");  // half a second each, in the background
+  backend.ScheduleKey(600'000, "x");
+  for (int polls = 0; platform.NowSeconds() < 0.6 && polls < 10; ++polls) {
+    platform.QueuedNotes();
+  }
+  ASSERT_NEAR(platform.NowSeconds(), 0.6, 1e-6);
+  platform.ResetMusic();
+
+  const std::vector<Tone> logged = log.StartedBy(100.0);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NEAR(logged[0].startSeconds, 1.0 / 32, 1e-9);
+  EXPECT_NEAR(logged[1].startSeconds, 1.0 / 32 + 0.5, 1e-9);
+  EXPECT_NEAR(logged[1].durationSeconds, 0.6 - (1.0 / 32 + 0.5), 1e-6);
 }
 
 }  // namespace

@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "support/scenario.h"
+#include "support/screen_reading.h"
 
 namespace stakblok {
 namespace {
-
-std::string Blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
 
 TEST(TextAtTest, ColumnZeroCentresWithTiesToEven) {
   struct Case {

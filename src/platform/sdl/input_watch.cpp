@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/sdl/quit_signals.h"
+
 namespace stakblok {
 namespace {
 
@@ -50,6 +52,9 @@ InputWatch::InputWatch(const std::string& folder, Uint32 wakeType) : wakeType_(w
     return;
   folderWatch_ = WatchFolder(folder);
   try {
+    // The quit signals are for the program's own thread: one sent to this thread while the
+    // program sleeps would never be acted on.
+    const QuitSignalsBlocked blocked;
     thread_ = std::thread(&InputWatch::Run, this);
   } catch (const std::system_error&) {
     // No thread: controllers are then only read when the program wakes for other reasons.

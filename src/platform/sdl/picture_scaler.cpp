@@ -23,6 +23,17 @@ Screen::Rect ClipToScreen(const Screen::Rect& r) {
           std::min(r.y1, Screen::kHeight - 1)};
 }
 
+// The part of `area` that lies within the target.
+WindowRect ClipToTarget(const WindowRect& area, const PixelTarget& target) {
+  const int left = std::max(area.x, 0);
+  const int top = std::max(area.y, 0);
+  const int right = std::min(area.x + area.width, target.width);
+  const int bottom = std::min(area.y + area.height, target.height);
+  if (right <= left || bottom <= top)
+    return {};
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 int WindowScaleFor(int usableWidth, int usableHeight) {
@@ -30,7 +41,8 @@ int WindowScaleFor(int usableWidth, int usableHeight) {
   return std::max(scale, 1);
 }
 
-PictureScaler::PictureScaler(int windowWidth, int windowHeight) {
+PictureScaler::PictureScaler(int windowWidth, int windowHeight)
+    : windowWidth_(windowWidth), windowHeight_(windowHeight) {
   windowWidth = std::max(windowWidth, 0);
   windowHeight = std::max(windowHeight, 0);
   bool wide = windowWidth * kAspectHeight >= windowHeight * kAspectWidth;
@@ -59,7 +71,7 @@ WindowRect PictureScaler::WindowRectFor(const Screen::Rect& changed) const {
 WindowRect PictureScaler::Paint(
     const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
     const Screen::Rect& changed, const WindowColours& colours, const PixelTarget& target) const {
-  WindowRect area = WindowRectFor(changed);
+  WindowRect area = ClipToTarget(WindowRectFor(changed), target);
   if (area.width <= 0 || area.height <= 0)
     return {};
   switch (target.bytesPerPixel) {

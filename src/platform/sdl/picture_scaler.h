@@ -18,6 +18,8 @@ struct PixelTarget {
   std::uint8_t* pixels = nullptr;
   int pitch = 0;          // bytes from one row to the next
   int bytesPerPixel = 4;  // 1 to 4
+  int width = 0;          // pixels in a row
+  int height = 0;         // rows
 };
 
 // The window colour of each palette index, in the target's pixel format.
@@ -33,9 +35,14 @@ class PictureScaler {
   explicit PictureScaler(int windowWidth = 0, int windowHeight = 0);
 
   const WindowRect& Picture() const { return picture_; }
+  // Whether the scaler was made for a window of this size.
+  bool Fits(int windowWidth, int windowHeight) const {
+    return windowWidth == windowWidth_ && windowHeight == windowHeight_;
+  }
   // The window pixels that show the screen pixels of `changed`.
   WindowRect WindowRectFor(const Screen::Rect& changed) const;
-  // Paints the screen pixels of `changed` into the target and returns the window pixels painted.
+  // Paints the screen pixels of `changed` into the target and returns the window pixels painted;
+  // nothing falls outside the target, whatever size it has.
   WindowRect Paint(const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
                    const Screen::Rect& changed, const WindowColours& colours,
                    const PixelTarget& target) const;
@@ -45,6 +52,8 @@ class PictureScaler {
   void PaintRows(const std::uint8_t* pixels, const WindowRect& area, const WindowColours& colours,
                  const PixelTarget& target) const;
 
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
   WindowRect picture_;
   std::vector<int> sourceColumn_;  // for each picture column, the screen column it shows
   std::vector<int> sourceRow_;     // for each picture row, the screen row it shows

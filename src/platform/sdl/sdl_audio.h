@@ -2,51 +2,41 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
-#include "platform/audio_sink.h"
 #include "platform/sdl/monotonic_clock.h"
-#include "platform/square_synth.h"
+#include "platform/sound_gate.h"
 
 namespace stakblok {
 
-// The sound of the desktop game: the music player's notes rendered by a SquareSynth on SDL's
-// audio thread, 48 kHz mono. The device is open only while something sounds: it opens for the
-// first note after a silence and closes about a second after the last note has ended, so a
-// silent program costs nothing (a paused device still wakes its thread a hundred times a
-// second). Without a sound device every note is dropped and the timing stays the same.
-class SdlAudio : public AudioSink {
+// The desktop's sound device: SDL's audio device at 48 kHz mono, asking a SoundGate for samples
+// on SDL's audio thread in small periods. Closing also leaves SDL's audio subsystem, whose
+// device-watching thread would otherwise go on waking while the program is silent.
+class SdlAudioDevice : public SoundDevice {
  public:
-  explicit SdlAudio(const MonotonicClock& clock) : clock_(clock) {}
-  ~SdlAudio() override;
-  SdlAudio(const SdlAudio&) = delete;
-  SdlAudio& operator=(const SdlAudio&) = delete;
+  // Samples the device asks for at a time: about 5 ms.
+  static constexpr int kPeriodSamples = 256;
 
-  void QueueTone(const Tone& tone) override;
-  void Silence(double nowSeconds) override;
+  explicit SdlAudioDevice(const MonotonicClock& clock) : clock_(clock) {}
+  ~SdlAudioDevice() override { Close(); }
+  SdlAudioDevice(const SdlAudioDevice&) = delete;
+  SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  // Program time at which CloseIfSilent should next be called; kForever while closed.
-  Micros CloseDue() const { return device_ == 0 ? kForever : closeDue_; }
-  // Closes the device once nothing more sounds; otherwise looks again a little later.
-  void CloseIfSilent();
+  bool Open(SoundGate& gate) override;
+  void Close() override;
+  bool AwaitRequest() override;
 
  private:
   static void SDLCALL FillBuffer(void* self, Uint8* stream, int length);
-  void Render(float* out, int count);
-  bool Open(double firstNoteSeconds);
-  void Close();
-  void KeepOpenUntil(double lastSoundSeconds);
 
   const MonotonicClock& clock_;
+  SoundGate* gate_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
-  bool unavailable_ = false;  // opening failed once: stay silent
-  Micros closeDue_ = 0;       // while open
-
-  std::mutex mutex_;  // guards what the audio thread reads: the synth and the sample clock
-  SquareSynth synth_;
-  double firstSampleSeconds_ = 0;  // program time of the device's first sample
-  std::int64_t renderedSamples_ = 0;
+  std::mutex mutex_;  // guards `requests_`
+  std::condition_variable requested_;
+  std::uint64_t requests_ = 0;
 };
 
 }  // namespace stakblok

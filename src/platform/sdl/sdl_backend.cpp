@@ -57,6 +57,11 @@ SDL_Window* OpenWindow() {
   return window;
 }
 
+// Alt+F4 closes the window where no window manager does it (which then sends its own close).
+bool IsCloseKey(const SDL_Keysym& key) {
+  return key.sym == SDLK_F4 && (key.mod & KMOD_ALT) != 0;
+}
+
 // Milliseconds to sleep until `wakeAt`, rounded up; 0 when it has passed, -1 for ever.
 int SleepMillis(Micros now, Micros wakeAt) {
   if (wakeAt == kForever)
@@ -69,7 +74,7 @@ int SleepMillis(Micros now, Micros wakeAt) {
 
 PixelTarget TargetOf(SDL_Surface* surface) {
   return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-          surface->format->BytesPerPixel};
+          surface->format->BytesPerPixel, surface->w, surface->h};
 }
 
 }  // namespace
@@ -81,6 +86,8 @@ SdlVideo::SdlVideo() {
   // Only drivers that show a window on a screen: without a display SDL would otherwise run the
   // program in an invisible offscreen window. SDL_VIDEODRIVER in the environment still wins.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, ScreenDrivers().c_str());
+  // The quit signals are the backend's own (QuitSignalWatch).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     ThrowWindowError();
 }
@@ -103,14 +110,14 @@ SdlBackend::SdlBackend()
     : startTimeOfDay_(LocalTimeOfDay()),
       window_(OpenWindow()),
       xDisplay_(DisplayOf(window_.get())) {
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window_.get(), &width, &height);
-  scaler_ = PictureScaler(width, height);
   SDL_StartTextInput();
   Repaint();
 }
 
 void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
+  if (quitRequested_) {
+    throw StopProgram();  // what the program does after a quit request never waits
+  }
   // The controllers are read here (SDL reads them only when asked); the display only when it
   // has something, since SDL's event wait looks at it itself before it sleeps.
   gamepads_.Update();
@@ -118,7 +125,7 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   while (!gaveKey) {
     Micros now = Now();
     if (audio_.CloseDue() <= now) {
-      audio_.CloseIfSilent();
+      audio_.CloseIfSilent(SecondsFromMicros(now));
     }
     if (deadline <= now) {
       return;
@@ -175,7 +182,7 @@ bool SdlBackend::TakeRepeat(KeyQueue& keys) {
 bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
   switch (event.type) {
     case SDL_QUIT:
-      throw StopProgram();
+      RequestQuit();
     case SDL_WINDOWEVENT:
       TakeWindowEvent(event.window);
       return false;
@@ -183,6 +190,8 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
       return keyTranslator_.TextInput(event.text.text, keys);
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
+      if (IsCloseKey(key))
+        RequestQuit();
       if (!IsFullscreenToggle(key.sym, key.mod))
         return keyTranslator_.KeyDown(key.sym, key.mod, keys);
       if (event.key.repeat == 0)
@@ -199,11 +208,13 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
   }
 }
 
+void SdlBackend::RequestQuit() {
+  quitRequested_ = true;
+  throw StopProgram();
+}
+
 void SdlBackend::TakeWindowEvent(const SDL_WindowEvent& event) {
-  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    scaler_ = PictureScaler(event.data1, event.data2);
-    Repaint();
-  } else if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_EXPOSED) {
     Repaint();
   }
 }
@@ -213,20 +224,26 @@ void SdlBackend::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-SDL_Surface* SdlBackend::Surface() {
+// The scaler is sized from the surface it paints into: a size-change event may tell of a size
+// the window has already left again (a resize and a fullscreen toggle in quick succession).
+SDL_Surface* SdlBackend::Surface(bool& fresh) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (surface != nullptr && surface != surface_) {
-    const auto& palette = DefaultPalette();
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-      colours_[i] = SDL_MapRGB(surface->format, palette[i].red, palette[i].green, palette[i].blue);
-    }
-    surface_ = surface;
+  fresh = surface != nullptr && (surface != surface_ || !scaler_.Fits(surface->w, surface->h));
+  if (!fresh) {
+    return surface;
   }
+  scaler_ = PictureScaler(surface->w, surface->h);
+  const auto& palette = DefaultPalette();
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    colours_[i] = SDL_MapRGB(surface->format, palette[i].red, palette[i].green, palette[i].blue);
+  }
+  surface_ = surface;
   return surface;
 }
 
 void SdlBackend::Repaint() {
-  SDL_Surface* surface = Surface();
+  bool fresh = false;
+  SDL_Surface* surface = Surface(fresh);
   if (surface == nullptr)
     return;
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -238,11 +255,11 @@ void SdlBackend::Repaint() {
 
 void SdlBackend::Present(const Screen& screen) {
   frame_ = screen.Pixels();
-  SDL_Surface* previous = surface_;
-  SDL_Surface* surface = Surface();
+  bool fresh = false;
+  SDL_Surface* surface = Surface(fresh);
   if (surface == nullptr)
     return;
-  if (surface != previous) {
+  if (fresh) {
     Repaint();  // a new surface holds nothing yet
     return;
   }

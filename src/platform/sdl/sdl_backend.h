@@ -11,6 +11,7 @@
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/timing_log.h"
@@ -33,8 +34,8 @@ class SdlVideo {
 
 // The desktop backend: a resizable window "Stakblok" showing the screen at 4:3 with crisp
 // scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard and from game controllers,
-// notes through the sound device. Waiting sleeps in SDL's event wait; closing the window stops
-// the program.
+// notes through the sound device. Waiting sleeps in SDL's event wait; closing the window, or a
+// SIGTERM, SIGINT or SIGHUP, stops the program.
 class SdlBackend : public Backend {
  public:
   SdlBackend();  // throws WindowError
@@ -63,25 +64,31 @@ class SdlBackend : public Backend {
   bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
   bool TakeRepeat(KeyQueue& keys);
+  [[noreturn]] void RequestQuit();
   void TakeWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullscreen();
-  // The window surface, with the palette mapped to its pixel format; null when there is none.
-  SDL_Surface* Surface();
+  // The window surface, with the palette mapped to its pixel format and the scaler sized for
+  // it; null when there is none. `fresh` tells whether it is new or of a new size.
+  SDL_Surface* Surface(bool& fresh);
   void Repaint();
 
   SdlVideo video_;
+  QuitSignalWatch quitSignals_;  // before any other thread starts
+  bool quitRequested_ = false;   // from then on every wait ends the program
   MonotonicClock clock_;
   Micros startTimeOfDay_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   void* xDisplay_ = nullptr;  // the X11 display connection (Display*), when SDL uses one
-  SdlAudio audio_{clock_};
+  SdlAudioDevice audioDevice_{clock_};
+  // The sample the device asks for now is the sound of the program's present moment.
+  SoundGate audio_{audioDevice_, 0.0};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
   TimingLog timingLog_;
 
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
-  SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped for
+  SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped and `scaler_` sized for
   WindowColours colours_{};
 };
 

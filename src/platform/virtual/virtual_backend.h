@@ -32,7 +32,9 @@ class VirtualBackend : public Backend {
   // the end time (time then stops at the end time) or when it would wait forever.
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
-  AudioSink& Audio() override { return audio_; }
+  AudioSink& Audio() override { return *audio_; }
+  // Where the notes go from now on (at first a silent sink): a SoundLog to keep them.
+  void SetAudioSink(AudioSink& sink) { audio_ = &sink; }
 
   // How many frames were presented (each one a change since the previous).
   int PresentedFrames() const { return presentedFrames_; }
@@ -50,7 +52,8 @@ class VirtualBackend : public Backend {
   Micros now_ = 0;
   Micros endTime_ = kForever;
   std::multimap<Micros, Event> events_;  // equal times keep their scheduling order
-  SilentAudioSink audio_;
+  SilentAudioSink silence_;
+  AudioSink* audio_ = &silence_;
   int presentedFrames_ = 0;
 };
 

@@ -1,75 +1,39 @@
 #include "platform/web/web_audio.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
-#include <cmath>
+
+// The page's half of the sound, in web_library.js.
+extern "C" {
+// Starts the page's sound, asking `sound` for samples; 0 when the page cannot sound.
+int stakblok_page_sound_start(void* sound, int periodSamples);
+// Stops asking; what the page still holds fades out.
+void stakblok_page_sound_stop();
+
+// Called by the page for the next `count` samples.
+EMSCRIPTEN_KEEPALIVE const float* stakblok_render_audio(void* sound, int count) {
+  return static_cast<stakblok::PageSound*>(sound)->Render(count);
+}
+}
 
 namespace stakblok {
-namespace {
 
-// How long the output keeps running after the last sound has ended.
-constexpr double kStopAfterSeconds = 1.0;
-// How soon to look again when something still sounded at the stopping time.
-constexpr double kStopRetrySeconds = 0.1;
-
-Micros MicrosFromSeconds(double seconds) {
-  return static_cast<Micros>(std::ceil(seconds * kMicrosPerSecond));
+bool PageSound::Open(SoundGate& gate) {
+  gate_ = &gate;
+  return stakblok_page_sound_start(this, kPeriodSamples) != 0;
 }
 
-}  // namespace
+void PageSound::Close() {
+  stakblok_page_sound_stop();
+}
 
-void WebAudio::QueueTone(const Tone& tone) {
-  if (!running_) {
-    if (!output_.Start())
-      return;
-    running_ = true;
-    mapped_ = false;
-    renderedSamples_ = 0;
-    firstNoteSeconds_ = tone.startSeconds;
-    closeDue_ = 0;
+const float* PageSound::Render(int count) {
+  count = std::clamp(count, 0, kMostSamples);
+  if (gate_ != nullptr) {
+    gate_->Render(samples_.data(), count, SecondsFromMicros(clock_.Now()));
   }
-  synth_.Add(tone);
-  KeepRunningUntil(tone.startSeconds + tone.durationSeconds);
-}
-
-void WebAudio::Silence(double nowSeconds) {
-  if (!running_)
-    return;
-  synth_.Silence(nowSeconds);
-  closeDue_ = MicrosFromSeconds(nowSeconds + kStopAfterSeconds);
-}
-
-void WebAudio::Render(float* out, int count, double nowSeconds) {
-  if (!running_) {
-    std::fill(out, out + count, 0.0f);
-    return;
-  }
-  if (!mapped_) {
-    firstSampleSeconds_ = std::min(nowSeconds, firstNoteSeconds_);
-    mapped_ = true;
-  }
-  synth_.Render(out, count, NextSampleSeconds());
-  renderedSamples_ += count;
-}
-
-void WebAudio::CloseIfSilent(double nowSeconds) {
-  if (!running_)
-    return;
-  // An output that has not asked for samples yet has let the notes until now go by unheard.
-  const double heard = mapped_ ? NextSampleSeconds() : nowSeconds;
-  if (synth_.IdleFrom(heard)) {
-    output_.Stop();
-    running_ = false;
-  } else {
-    closeDue_ = MicrosFromSeconds(nowSeconds + kStopRetrySeconds);
-  }
-}
-
-double WebAudio::NextSampleSeconds() const {
-  return firstSampleSeconds_ + static_cast<double>(renderedSamples_) / SquareSynth::kSampleRate;
-}
-
-void WebAudio::KeepRunningUntil(double seconds) {
-  closeDue_ = std::max(closeDue_, MicrosFromSeconds(seconds + kStopAfterSeconds));
+  return samples_.data();
 }
 
 }  // namespace stakblok

@@ -1,55 +1,35 @@
 #pragma once
 
-#include <cstdint>
+#include <array>
 
-#include "platform/audio_sink.h"
-#include "platform/square_synth.h"
-#include "platform/time.h"
+#include "platform/backend.h"
+#include "platform/sound_gate.h"
 
 namespace stakblok {
 
-// Where the page's sound goes: started, it asks for samples (WebAudio::Render) until stopped.
-class SoundOutput {
+// The page's sound device (web_library.js): an AudioWorklet that plays the samples the page
+// renders for it on the program's thread whenever what it holds runs low. It asks for
+// kPeriodSamples at a time and holds a few periods.
+class PageSound : public SoundDevice {
  public:
-  virtual ~SoundOutput() = default;
-  // Returns false when the page cannot sound (no audio context).
-  virtual bool Start() = 0;
-  virtual void Stop() = 0;
-};
+  static constexpr int kPeriodSamples = 256;
+  static constexpr int kMostSamples = 4096;
 
-// The sound of the browser game: the music player's notes rendered by a SquareSynth whenever
-// the page's audio asks for samples, 48 kHz mono. The output runs only while something sounds:
-// it starts for the first note after a silence and stops about a second after the last note has
-// ended, so a silent page costs nothing. When the page cannot sound, notes are dropped and the
-// timing stays the same.
-class WebAudio : public AudioSink {
- public:
-  explicit WebAudio(SoundOutput& output) : output_(output) {}
+  explicit PageSound(Backend& clock) : clock_(clock) {}
 
-  void QueueTone(const Tone& tone) override;
-  void Silence(double nowSeconds) override;
+  bool Open(SoundGate& gate) override;
+  void Close() override;
+  // The page asks on the program's own thread: it cannot be waited for.
+  bool AwaitRequest() override { return false; }
 
-  // Renders the next `count` samples. The first samples after a start are mapped to program
-  // time `nowSeconds`, or to the first note's start when that is earlier, so no note loses its
-  // beginning; from there on the samples follow each other.
-  void Render(float* out, int count, double nowSeconds);
-  // Program time at which CloseIfSilent should next be called; kForever while stopped.
-  Micros CloseDue() const { return running_ ? closeDue_ : kForever; }
-  // Stops the output once nothing more sounds; otherwise looks again a little later.
-  void CloseIfSilent(double nowSeconds);
+  // The next `count` (at most kMostSamples) samples, asked for now by the page; they stay in
+  // the returned buffer until the next call.
+  const float* Render(int count);
 
  private:
-  double NextSampleSeconds() const;
-  void KeepRunningUntil(double seconds);
-
-  SoundOutput& output_;
-  SquareSynth synth_;
-  bool running_ = false;
-  Micros closeDue_ = 0;  // while running
-  double firstNoteSeconds_ = 0;
-  bool mapped_ = false;  // whether the first sample has a program time yet
-  double firstSampleSeconds_ = 0;
-  std::int64_t renderedSamples_ = 0;
+  Backend& clock_;
+  SoundGate* gate_ = nullptr;
+  std::array<float, kMostSamples> samples_{};
 };
 
 }  // namespace stakblok

@@ -22,15 +22,8 @@ int stakblok_page_take_key(char* buffer, int size);
 // ever when negative).
 void stakblok_page_wait(double millis);
 void stakblok_page_present(const std::uint8_t* rgba, int x, int y, int width, int height);
-int stakblok_page_sound_start(void* backend);
-void stakblok_page_sound_stop();
 // Stops the sound and the keys and tells the page that the program has ended.
 void stakblok_page_end(int status);
-
-// Called by the page's audio processor for the next `count` samples.
-EMSCRIPTEN_KEEPALIVE const float* stakblok_render_audio(void* backend, int count) {
-  return static_cast<stakblok::WebBackend*>(backend)->RenderAudio(count);
-}
 }
 
 namespace stakblok {
@@ -40,14 +33,6 @@ constexpr int kKeyNameSize = 64;
 constexpr double kMillisPerDay = 86'400'000.0;
 
 }  // namespace
-
-bool PageSound::Start() {
-  return stakblok_page_sound_start(backend_) != 0;
-}
-
-void PageSound::Stop() {
-  stakblok_page_sound_stop();
-}
 
 WebBackend::WebBackend()
     : startMillis_(emscripten_get_now()),
@@ -99,13 +84,8 @@ void WebBackend::Present(const Screen& screen) {
 }
 
 void WebBackend::End(int status) {
+  audio_.Close();
   stakblok_page_end(status);
-}
-
-const float* WebBackend::RenderAudio(int count) {
-  count = std::clamp(count, 0, kMaxAudioSamples);
-  audio_.Render(samples_.data(), count, SecondsFromMicros(Now()));
-  return samples_.data();
 }
 
 }  // namespace stakblok

@@ -1,30 +1,15 @@
 #pragma once
 
-#include <array>
-
 #include "platform/backend.h"
 #include "platform/web/rgba_frame.h"
 #include "platform/web/web_audio.h"
 
 namespace stakblok {
 
-// The page's audio output (web_library.js): a processor that asks the backend for samples.
-class PageSound : public SoundOutput {
- public:
-  explicit PageSound(void* backend) : backend_(backend) {}
-  bool Start() override;
-  void Stop() override;
-
- private:
-  void* backend_;
-};
-
 // The browser backend: the screen in the page's canvas, keys from the page, notes through Web
 // Audio. Waiting hands the browser back its event loop (Asyncify) until a key or the deadline.
 class WebBackend : public Backend {
  public:
-  static constexpr int kMaxAudioSamples = 4096;
-
   WebBackend();
 
   Micros Now() override;
@@ -35,8 +20,6 @@ class WebBackend : public Backend {
 
   // Tells the page that the program has ended with `status`.
   void End(int status);
-  // Renders `count` (at most kMaxAudioSamples) samples for the page's audio and returns them.
-  const float* RenderAudio(int count);
 
  private:
   // Moves the keys the page has taken since the last call into `keys`; true when there were.
@@ -45,9 +28,9 @@ class WebBackend : public Backend {
   double startMillis_;
   Micros startTimeOfDay_;
   RgbaFrame frame_;
-  PageSound sound_{this};
-  WebAudio audio_{sound_};
-  std::array<float, kMaxAudioSamples> samples_{};
+  PageSound sound_{*this};
+  // The samples the page asks for now are the sound of the program's present moment.
+  SoundGate audio_{sound_, 0.0};
 };
 
 }  // namespace stakblok

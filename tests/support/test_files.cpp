@@ -1,4 +1,4 @@
-#include "test_files.h"
+#include "support/test_files.h"
 
 #include <grp.h>
 #include <sys/wait.h>
@@ -47,29 +47,6 @@ std::string ReadAllFrom(int fd) {
 }
 
 }  // namespace
-
-TestFolder::TestFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "stakblok-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a test folder");
-  }
-  path_ = pattern;
-  std::filesystem::permissions(path_, std::filesystem::perms(0755));
-}
-
-TestFolder::~TestFolder() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms(0755), ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::set<std::string> TestFolder::Names() const {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -7,6 +7,11 @@
 
 namespace stakblok {
 
+// `count` blanks, as text rows start.
+inline std::string Blanks(int count) {
+  return std::string(static_cast<std::size_t>(count), ' ');
+}
+
 // The characters of a text row, with the blank cells at its end left out.
 inline std::string RowText(const Screen& screen, int row) {
   std::string text;

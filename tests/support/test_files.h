@@ -3,29 +3,16 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "persist/replace_file.h"
+#include "support/temporary_folder.h"
 
 namespace stakblok {
 
-// A fresh empty folder in the system's temporary folder, removed with its content at the end.
-class TestFolder {
- public:
-  TestFolder();
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  ~TestFolder();
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path DataFile() const { return path_ / "stakblok.dat"; }
-  // The names of the entries in the folder.
-  std::set<std::string> Names() const;
-
- private:
-  std::filesystem::path path_;
-};
+// The line the program writes for the default options and record.
+inline const std::string kDefaultLine =
+    " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,18 @@
+#include "app/run_program.h"
+
+namespace stakblok {
+
+int RunProgram(Platform& platform, const Routine& routine) {
+  Program program(platform);
+  try {
+    routine(program);
+  } catch (const StopProgram&) {
+    // The window was closed, or the script ran out.
+  } catch (const FatalExit&) {
+    // The platform has shown the report, written it to standard error and read a key.
+    return kExitFatal;
+  }
+  return kExitEnded;
+}
+
+}  // namespace stakblok

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include "core/program.h"
+
+namespace stakblok {
+
+using Routine = std::function<void(Program&)>;
+
+// The exit statuses of the program's entry points.
+inline constexpr int kExitEnded = 0;     // the routine returned, or was stopped (StopProgram)
+inline constexpr int kExitFatal = 1;     // a fatal error, reported on the screen and standard error
+inline constexpr int kExitBadInput = 2;  // the headless runner's command line or script is bad
+
+// Runs `routine` on a fresh program on `platform` and gives the exit status of its ending.
+int RunProgram(Platform& platform, const Routine& routine);
+
+}  // namespace stakblok

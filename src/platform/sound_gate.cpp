@@ -1,0 +1,135 @@
+#include "platform/sound_gate.h"
+
+#include <algorithm>
+
+namespace stakblok {
+namespace {
+
+// How long a device stays open after the last sound has ended.
+constexpr double kCloseAfterSeconds = 1.0;
+// How soon to look again when something still sounded at the closing time.
+constexpr double kCloseRetrySeconds = 0.1;
+// How fast the estimate of the device's pace may fall behind its earliest request, in seconds
+// a second: requests that come late (a busy machine) leave it alone, a device slower than the
+// program's clock (by less than this) is still followed.
+constexpr double kBaseRise = 2e-3;
+// How far the mapping may stretch or squeeze the samples to catch up with the device while
+// something sounds (a thousandth changes a pitch by under two cents); in a silence it jumps.
+constexpr double kMostStretch = 1e-3;
+// How many moments to wait at most for the device to take a fade before closing.
+constexpr int kFadeWaits = 100;
+
+constexpr double kSecondsPerSample = 1.0 / SquareSynth::kSampleRate;
+
+}  // namespace
+
+SoundGate::~SoundGate() {
+  Close();
+}
+
+void SoundGate::QueueTone(const Tone& tone) {
+  if (!open_) {
+    if (unavailable_ || !device_.Open(*this)) {
+      unavailable_ = true;
+      return;
+    }
+    open_ = true;
+    closeDue_ = 0;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    synth_.Add(tone);
+  }
+  KeepOpenUntil(tone.startSeconds + tone.durationSeconds);
+}
+
+void SoundGate::Silence(double nowSeconds) {
+  if (!open_) {
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    synth_.Silence(nowSeconds);
+  }
+  closeDue_ = MicrosAtOrAfter(nowSeconds + kCloseAfterSeconds);
+}
+
+void SoundGate::CloseIfSilent(double nowSeconds) {
+  if (!open_) {
+    return;
+  }
+  bool quiet = false;
+  {
+    std::lock_guard lock(mutex_);
+    quiet = synth_.Quiet();
+  }
+  if (quiet) {
+    Close();
+  } else {
+    closeDue_ = MicrosAtOrAfter(nowSeconds + kCloseRetrySeconds);
+  }
+}
+
+// The device is closed outside the lock: closing waits for a request in progress to end.
+void SoundGate::Close() {
+  if (!open_) {
+    return;
+  }
+  bool quiet = false;
+  {
+    std::lock_guard lock(mutex_);
+    synth_.FadeOutNow();
+    quiet = synth_.Quiet();
+  }
+  for (int wait = 0; !quiet && wait < kFadeWaits && device_.AwaitRequest(); ++wait) {
+    std::lock_guard lock(mutex_);
+    quiet = synth_.Quiet();
+  }
+  device_.Close();
+  open_ = false;
+  std::lock_guard lock(mutex_);
+  mapped_ = false;
+}
+
+void SoundGate::KeepOpenUntil(double seconds) {
+  closeDue_ = std::max(closeDue_, MicrosAtOrAfter(seconds + kCloseAfterSeconds));
+}
+
+void SoundGate::Render(float* out, int count, double nowSeconds) {
+  std::lock_guard lock(mutex_);
+  double start = 0;
+  double step = 0;
+  FollowDevice(count, nowSeconds, start, step);
+  synth_.Render(out, count, start, step);
+  requested_ += count;
+}
+
+// A request for sample n at program time t puts sample 0 at t - n / rate at the latest; the
+// earliest such time is the device's pace, undisturbed by requests that came late. The samples
+// go on where the last ones ended, stretched a little towards that pace while something sounds.
+void SoundGate::FollowDevice(int count, double nowSeconds, double& startSeconds, double& step) {
+  const double base = nowSeconds - static_cast<double>(requested_) * kSecondsPerSample;
+  if (!mapped_) {
+    mapped_ = true;
+    requested_ = 0;
+    earliestBase_ = nowSeconds;
+  } else {
+    earliestBase_ =
+        std::min(base, earliestBase_ + kBaseRise * std::max(0.0, nowSeconds - lastRequest_));
+  }
+  lastRequest_ = nowSeconds;
+  const double wanted =
+      earliestBase_ + static_cast<double>(requested_) * kSecondsPerSample - headStartSeconds_;
+  const double span = count * kSecondsPerSample;
+  step = kSecondsPerSample;
+  startSeconds = synth_.RenderedUntil();
+  if (synth_.Quiet() || requested_ == 0) {
+    startSeconds = wanted;
+  } else if (count > 0) {
+    const double catchUp =
+        std::clamp(wanted - startSeconds, -kMostStretch * span, kMostStretch * span);
+    step = (span + catchUp) / count;
+  }
+}
+
+}  // namespace stakblok
