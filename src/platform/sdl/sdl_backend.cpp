@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -144,10 +145,25 @@ SdlVideo::SdlVideo() {
     throw WindowError(NoDisplayReason());
 }
 
+namespace {
+
+// The X11 display connection of the window, or null when SDL shows it otherwise.
+void* DisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return info.info.x11.display;
+}
+
+}  // namespace
+
 // Shows the window first, so that the sound device and the controllers' set-up follow it.
 SdlBackend::SdlBackend()
     : startTimeOfDay_(LocalTimeOfDay()),
       window_(OpenWindow()),
+      xDisplay_(DisplayOf(window_.get())),
       blackBehind_(ShowWindow(window_.get(), timingLog_)) {
   if (!blackBehind_)
     Repaint();
@@ -158,7 +174,10 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   if (quitRequested_) {
     throw StopProgram();  // what the program does after a quit request never waits
   }
-  bool gaveKey = TakePendingEvents(keys);
+  // The controllers are read here (SDL reads them only when asked); the display only when it
+  // has something, since SDL's event wait looks at it itself before it sleeps.
+  gamepads_.Update();
+  bool gaveKey = InputMayBeWaiting() && TakePendingEvents(keys);
   while (!gaveKey) {
     Micros now = Now();
     if (audio_.CloseDue() <= now) {
@@ -180,14 +199,29 @@ bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
     return TakeRepeat(keys);  // the wait has just looked: nothing is pending
   }
   bool gaveKey = TakeEvent(event, keys);
-  return TakePendingEvents(keys) || gaveKey;
+  gamepads_.Update();
+  return TakeQueuedEvents(keys) || gaveKey;  // the wait has just looked at the display
 }
 
-// One look at the display connection and the controllers, then every event they queued
-// (SDL_PollEvent would look again for each event).
+bool SdlBackend::InputMayBeWaiting() {
+  if (xDisplay_ == nullptr ||
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
+      gamepads_.RepeatDue() <= Now()) {
+    return true;
+  }
+  Display* display = static_cast<Display*>(xDisplay_);
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  return QLength(display) > 0 || poll(&connection, 1, 0) != 0;
+}
+
+// One look at the display connection, then every event it queued (SDL_PollEvent would look
+// again for each event).
 bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
   SDL_PumpEvents();
-  gamepads_.Update();
+  return TakeQueuedEvents(keys);
+}
+
+bool SdlBackend::TakeQueuedEvents(KeyQueue& keys) {
   bool gaveKey = false;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {

@@ -53,7 +53,13 @@ class SdlBackend : public Backend {
 
   // Handles one event; true when it gave a key.
   bool TakeEvent(const SDL_Event& event, KeyQueue& keys);
+  // Has SDL look at the display connection, then takes the events; true when they gave a key.
   bool TakePendingEvents(KeyQueue& keys);
+  // Takes the events SDL already holds, without looking at the display again.
+  bool TakeQueuedEvents(KeyQueue& keys);
+  // Whether an event can have come in since SDL last looked: on X11 the display connection
+  // tells at the cost of one poll(), where SDL's look costs a dozen system calls.
+  bool InputMayBeWaiting();
   // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
   bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
@@ -75,6 +81,7 @@ class SdlBackend : public Backend {
   Micros startTimeOfDay_;
   TimingLog timingLog_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  void* xDisplay_ = nullptr;  // the X11 display connection (Display*), when SDL uses one
   // The display paints the window black where the program has not: the window is shown at once
   // and its first frame sends only what is not black.
   bool blackBehind_;
