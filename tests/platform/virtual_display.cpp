@@ -25,8 +25,7 @@ bool ToolsInstalled() {
   std::string fdText = std::to_string(fd);
   // A white desktop: a window that shows what lies under it is told from a black one.
   execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-wr",
-         "-noreset",
-         "-nolisten", "tcp", static_cast<char*>(nullptr));
+         "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
   _exit(127);
 }
 
