@@ -28,6 +28,8 @@ class Gamepads {
   // gives, or "".
   std::string TakeEvent(const SDL_Event& event, Micros now);
   Micros RepeatDue() const { return keys_.RepeatDue(); }
+  // A file that becomes readable when the controllers have news (see InputWatch); -1 if none.
+  int WakeFile() const { return watch_ ? watch_->WakeFile() : -1; }
   std::string Repeat(Micros now) { return keys_.Repeat(now); }
 
  private:

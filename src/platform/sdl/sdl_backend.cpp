@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_backend.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -66,31 +65,14 @@ SDL_Window* OpenWindow() {
   return window;
 }
 
-// Under X, has the server paint the window black wherever it shows it before the program has
-// (SDL gives its windows no background, so they would show what lay under them); true then.
-bool PaintBlackBehind(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-    Display* display = info.info.x11.display;
-    XSetWindowBackground(display, info.info.x11.window,
-                         BlackPixel(display, DefaultScreen(display)));
-    return true;
-  }
-#else
-  static_cast<void>(window);
-#endif
-  return false;
-}
-
 // Shows the window, black; true when the display paints it black where the program has not.
-bool ShowWindow(SDL_Window* window, TimingLog& timingLog) {
-  bool blackBehind = PaintBlackBehind(window);
+bool ShowWindow(SDL_Window* window, X11Window& x11, TimingLog& timingLog) {
+  if (x11.Shown())
+    x11.PaintBlackBehind();
   SDL_ShowWindow(window);  // returns once the window is mapped
-  if (blackBehind)
+  if (x11.Shown())
     timingLog.NoteShown();
-  return blackBehind;
+  return x11.Shown();
 }
 
 // The smallest rectangle holding every pixel that is not black; empty when there is none.
@@ -145,26 +127,12 @@ SdlVideo::SdlVideo() {
     throw WindowError(NoDisplayReason());
 }
 
-namespace {
-
-// The X11 display connection of the window, or null when SDL shows it otherwise.
-void* DisplayOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return nullptr;
-  }
-  return info.info.x11.display;
-}
-
-}  // namespace
-
 // Shows the window first, so that the sound device and the controllers' set-up follow it.
 SdlBackend::SdlBackend()
     : startTimeOfDay_(LocalTimeOfDay()),
       window_(OpenWindow()),
-      xDisplay_(DisplayOf(window_.get())),
-      blackBehind_(ShowWindow(window_.get(), timingLog_)) {
+      x11_(window_.get()),
+      blackBehind_(ShowWindow(window_.get(), x11_, timingLog_)) {
   if (!blackBehind_)
     Repaint();
   SDL_StartTextInput();
@@ -192,8 +160,13 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
 }
 
 bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
-  SDL_Event event;
   int millis = SleepMillis(Now(), wakeAt);
+  if (x11_.Shown()) {
+    const bool stirred = SleepOnDisplay(millis);
+    gamepads_.Update();
+    return stirred ? TakePendingEvents(keys) : TakeQueuedEvents(keys);
+  }
+  SDL_Event event;
   bool woke = millis < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, millis) != 0;
   if (!woke) {
     return TakeRepeat(keys);  // the wait has just looked: nothing is pending
@@ -203,15 +176,26 @@ bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
   return TakeQueuedEvents(keys) || gaveKey;  // the wait has just looked at the display
 }
 
-bool SdlBackend::InputMayBeWaiting() {
-  if (xDisplay_ == nullptr ||
-      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
-      gamepads_.RepeatDue() <= Now()) {
+// SDL's own wait looks at the display twice before it sleeps and, for each event it takes
+// while waiting, sends itself a wake-up through the X server; this sleeps in poll() on the
+// display connection and on the files the controllers' and the quit signals' threads write
+// when they have queued an event. True when something may have come in.
+bool SdlBackend::SleepOnDisplay(int millis) {
+  if (InputMayBeWaiting()) {
     return true;
   }
-  Display* display = static_cast<Display*>(xDisplay_);
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  return QLength(display) > 0 || poll(&connection, 1, 0) != 0;
+  pollfd files[] = {{x11_.ConnectionFile(), POLLIN, 0},
+                    {gamepads_.WakeFile(), POLLIN, 0},
+                    {quitSignals_.WakeFile(), POLLIN, 0}};
+  return poll(files, 3, millis) != 0;  // a negative file is left out; -1: interrupted
+}
+
+// Whether an event can have come in since SDL last looked: on X11 one read of the display
+// connection tells, where SDL's look costs a dozen system calls.
+bool SdlBackend::InputMayBeWaiting() {
+  return !x11_.Shown() ||
+         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
+         gamepads_.RepeatDue() <= Now() || x11_.EventWaiting();
 }
 
 // One look at the display connection, then every event it queued (SDL_PollEvent would look
@@ -337,7 +321,8 @@ void SdlBackend::Present(const Screen& screen) {
   if (painted.width <= 0 || painted.height <= 0)
     return;
   SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};
-  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  if (!x11_.Shown() || !x11_.Send(surface, rect))
+    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
   timingLog_.NotePresent();
 }
 

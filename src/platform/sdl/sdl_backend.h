@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/timing_log.h"
+#include "platform/sdl/x11_window.h"
 
 namespace stakblok {
 
@@ -34,8 +35,8 @@ class SdlVideo {
 
 // The desktop backend: a resizable window "Stakblok" showing the screen at 4:3 with crisp
 // scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard and from game controllers,
-// notes through the sound device. Waiting sleeps in SDL's event wait; closing the window, or a
-// SIGTERM, SIGINT or SIGHUP, stops the program.
+// notes through the sound device. Waiting sleeps in poll() on the X connection (elsewhere in
+// SDL's event wait); closing the window, or a SIGTERM, SIGINT or SIGHUP, stops the program.
 class SdlBackend : public Backend {
  public:
   SdlBackend();  // throws WindowError
@@ -58,10 +59,13 @@ class SdlBackend : public Backend {
   // Takes the events SDL already holds, without looking at the display again.
   bool TakeQueuedEvents(KeyQueue& keys);
   // Whether an event can have come in since SDL last looked: on X11 the display connection
-  // tells at the cost of one poll(), where SDL's look costs a dozen system calls.
+  // tells at the cost of one read, where SDL's look costs a dozen system calls.
   bool InputMayBeWaiting();
   // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
   bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
+  // On X11: sleeps for `millis` (for ever when negative) unless an event is already waiting;
+  // false when the time ran out with nothing come in.
+  bool SleepOnDisplay(int millis);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
   bool TakeRepeat(KeyQueue& keys);
   [[noreturn]] void RequestQuit();
@@ -81,7 +85,7 @@ class SdlBackend : public Backend {
   Micros startTimeOfDay_;
   TimingLog timingLog_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  void* xDisplay_ = nullptr;  // the X11 display connection (Display*), when SDL uses one
+  X11Window x11_;  // the window's X11 connection, where SDL shows it through X
   // The display paints the window black where the program has not: the window is shown at once
   // and its first frame sends only what is not black.
   bool blackBehind_;
