@@ -29,6 +29,8 @@ class InputWatch {
   // Called before the program looks at the controllers: news arriving from now on pushes a
   // new wake event.
   void Rearm();
+  // Whether a wake event has been pushed since the last Rearm.
+  bool HasNews() const { return wakePending_; }
   // A file that becomes readable with each wake event, for a wait that sleeps in poll() rather
   // than in SDL's event wait; -1 when there is none.
   int WakeFile() const { return wakeFile_; }

@@ -142,10 +142,12 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   if (quitRequested_) {
     throw StopProgram();  // what the program does after a quit request never waits
   }
-  // The controllers are read here (SDL reads them only when asked); the display only when it
-  // has something, since SDL's event wait looks at it itself before it sleeps.
-  gamepads_.Update();
-  bool gaveKey = InputMayBeWaiting() && TakePendingEvents(keys);
+  // The controllers are read (SDL reads them only when asked) when their watch has news, the
+  // display when it has something.
+  if (gamepads_.HasNews())
+    gamepads_.Update();
+  bool quiet = !InputMayBeWaiting();  // and nothing has looked at the display since
+  bool gaveKey = !quiet && TakePendingEvents(keys);
   while (!gaveKey) {
     Micros now = Now();
     if (audio_.CloseDue() <= now) {
@@ -154,16 +156,20 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
     if (deadline <= now) {
       return;
     }
-    gaveKey = SleepForEvent(std::min({deadline, audio_.CloseDue(), gamepads_.RepeatDue()}), keys);
+    gaveKey =
+        SleepForEvent(std::min({deadline, audio_.CloseDue(), gamepads_.RepeatDue()}), quiet, keys);
+    quiet = false;
   }
   timingLog_.NoteKeys();
 }
 
-bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
+bool SdlBackend::SleepForEvent(Micros wakeAt, bool quiet, KeyQueue& keys) {
   int millis = SleepMillis(Now(), wakeAt);
   if (x11_.Shown()) {
-    const bool stirred = SleepOnDisplay(millis);
-    gamepads_.Update();
+    bool controllers = false;
+    const bool stirred = (!quiet && InputMayBeWaiting()) || SleepOnDisplay(millis, controllers);
+    if (controllers || gamepads_.HasNews())
+      gamepads_.Update();
     return stirred ? TakePendingEvents(keys) : TakeQueuedEvents(keys);
   }
   SDL_Event event;
@@ -180,14 +186,13 @@ bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
 // while waiting, sends itself a wake-up through the X server; this sleeps in poll() on the
 // display connection and on the files the controllers' and the quit signals' threads write
 // when they have queued an event. True when something may have come in.
-bool SdlBackend::SleepOnDisplay(int millis) {
-  if (InputMayBeWaiting()) {
-    return true;
-  }
+bool SdlBackend::SleepOnDisplay(int millis, bool& controllers) {
   pollfd files[] = {{x11_.ConnectionFile(), POLLIN, 0},
                     {gamepads_.WakeFile(), POLLIN, 0},
                     {quitSignals_.WakeFile(), POLLIN, 0}};
-  return poll(files, 3, millis) != 0;  // a negative file is left out; -1: interrupted
+  const int woken = poll(files, 3, millis);  // a negative file is left out; -1: interrupted
+  controllers = files[1].revents != 0;
+  return woken != 0;
 }
 
 // Whether an event can have come in since SDL last looked: on X11 one read of the display

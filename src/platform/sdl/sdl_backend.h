@@ -61,11 +61,13 @@ class SdlBackend : public Backend {
   // Whether an event can have come in since SDL last looked: on X11 the display connection
   // tells at the cost of one read, where SDL's look costs a dozen system calls.
   bool InputMayBeWaiting();
-  // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
-  bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
-  // On X11: sleeps for `millis` (for ever when negative) unless an event is already waiting;
-  // false when the time ran out with nothing come in.
-  bool SleepOnDisplay(int millis);
+  // Sleeps until `wakeAt` or an event; true when the events it brought gave a key. `quiet`:
+  // InputMayBeWaiting() has just said no, with nothing done on the display since.
+  bool SleepForEvent(Micros wakeAt, bool quiet, KeyQueue& keys);
+  // On X11: sleeps in poll() for `millis` (for ever when negative), once nothing is waiting;
+  // false when the time ran out with nothing come in. `controllers` tells whether the
+  // controllers' watch woke it.
+  bool SleepOnDisplay(int millis, bool& controllers);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
   bool TakeRepeat(KeyQueue& keys);
   [[noreturn]] void RequestQuit();
