@@ -326,7 +326,7 @@ void SdlBackend::Present(const Screen& screen) {
   if (painted.width <= 0 || painted.height <= 0)
     return;
   SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};
-  if (!x11_.Shown() || !x11_.Send(surface, rect))
+  if (!x11_.Shown() || !x11_.Send(surface, rect, timingLog_.Active()))
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
   timingLog_.NotePresent();
 }

@@ -22,6 +22,9 @@ class TimingLog {
   void NoteShown() { Note("shown", true); }
   void NotePresent() { Note("present", true); }
   void NoteRepaint() { Note("repaint", true); }
+  // Whether it writes a log: the frames then wait for the display, so that "present" is when
+  // the display has taken the frame.
+  bool Active() const { return file_ != nullptr; }
 
  private:
   struct FileCloser {

@@ -51,7 +51,7 @@ int X11Window::ConnectionFile() const {
   return ConnectionNumber(parts_->display);
 }
 
-bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect) {
+bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForServer) {
   XImage* image =
       XCreateImage(parts_->display, parts_->visual, parts_->depth, ZPixmap, 0,
                    static_cast<char*>(surface->pixels), surface->w, surface->h, 32, surface->pitch);
@@ -61,7 +61,10 @@ bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect) {
   if (fits) {
     XPutImage(parts_->display, parts_->window, parts_->context, image, rect.x, rect.y, rect.x,
               rect.y, rect.w, rect.h);
-    XFlush(parts_->display);
+    if (waitForServer)
+      XSync(parts_->display, False);
+    else
+      XFlush(parts_->display);
   }
   image->data = nullptr;  // the surface's own
   XDestroyImage(image);
@@ -81,7 +84,7 @@ bool X11Window::EventWaiting() {
 int X11Window::ConnectionFile() const {
   return -1;
 }
-bool X11Window::Send(SDL_Surface*, const SDL_Rect&) {
+bool X11Window::Send(SDL_Surface*, const SDL_Rect&, bool) {
   return false;
 }
 

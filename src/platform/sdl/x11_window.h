@@ -25,10 +25,11 @@ class X11Window {
   // when one comes in.
   bool EventWaiting();
   int ConnectionFile() const;
-  // Sends `rect` of `surface` (the window's surface from SDL) to the window without waiting for
-  // the server to take it, as SDL does after each update (a round trip: one more wake-up of
-  // the program for each frame); false when the surface is of a form the window cannot take.
-  bool Send(SDL_Surface* surface, const SDL_Rect& rect);
+  // Sends `rect` of `surface` (the window's surface from SDL) to the window. Unless
+  // `waitForServer`, it does not wait for the server to take it, as SDL does after each update
+  // (a round trip: one more wake-up of the program for each frame). False when the surface is
+  // of a form the window cannot take.
+  bool Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForServer);
 
  private:
   struct Parts;
