@@ -93,7 +93,7 @@ class SdlBackend : public Backend {
   bool blackBehind_;
   SdlAudioDevice audioDevice_{clock_};
   // The sample the device asks for now is the sound of the program's present moment.
-  SoundGate audio_{audioDevice_, 0.0};
+  TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
 
