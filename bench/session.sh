@@ -2,13 +2,17 @@
 # Shared by the desktop benchmarks (sourced, not run): an X server of their own and the program
 # in a fresh temporary folder, both ended and removed when the benchmark exits.
 #
-#   StartDisplay                 Xvfb (1280 x 1024, no GPU) on a free display; sets $display,
-#                                $xvfb (its process id) and $folder (the temporary folder)
+#   StartDisplay                 Xvfb (SCREEN, default 1280x1024, no GPU) on a free display, or
+#                                the display BENCH_DISPLAY names (":0", say), which is left
+#                                running; sets $display, $xvfb (the server's process id, empty
+#                                when it cannot be found) and $folder (the temporary folder)
 #   StartProgram PROGRAM [ARGS]  the program in $folder with SDL's dummy audio driver (AUDIO=name
 #                                picks another); sets $subject
 #   SendKeys NAME...             key presses (xdotool names) to the program's window
-#   TypeEvery100ms COUNT NAME... COUNT presses, 100 ms apart, cycling through the names, through
-#                                the X server's input path (XTEST) into the focused window
+#   TypeKeys RATE COUNT NAME...  COUNT presses, RATE a second, cycling through the names, through
+#                                the X server's input path (XTEST) into the focused window (the
+#                                program's when it has one); writes how long the typing took, in
+#                                nanoseconds, to $folder/typing.ns
 
 pids=()
 EndSession() {
@@ -23,13 +27,25 @@ EndSession() {
 }
 trap EndSession EXIT
 
+# The process listening on a display's socket.
+ServerOf() {
+  ss -xlpn 2>/dev/null | awk -v socket="/tmp/.X11-unix/X$1" '$5 == socket {
+    if (match($0, /pid=[0-9]+/)) print substr($0, RSTART + 4, RLENGTH - 4); exit }'
+}
+
 StartDisplay() {
+  folder=$(mktemp -d)
+  if [ -n "${BENCH_DISPLAY:-}" ]; then
+    display=${BENCH_DISPLAY#:}
+    display=${display%.*}
+    xvfb=$(ServerOf "$display")
+    return
+  fi
   display=90
   while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
     display=$((display + 1))
   done
-  folder=$(mktemp -d)
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
+  Xvfb ":$display" -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp >"$folder/xvfb.log" 2>&1 &
   xvfb=$!
   pids+=("$xvfb")
   for _ in $(seq 50); do
@@ -52,12 +68,17 @@ SendKeys() {
   DISPLAY=":$display" xdotool search --name '^Stakblok$' key --window %1 "$@"
 }
 
-TypeEvery100ms() {
-  local count=$1 names=() i
-  shift
+TypeKeys() {
+  local rate=$1 count=$2 names=() i focus=() started
+  shift 2
   for ((i = 0; i < count; i++)); do
     names+=("${@:i % $# + 1:1}")
   done
-  DISPLAY=":$display" xdotool search --name '^Stakblok$' windowfocus --sync %1 \
-    key --delay 100 "${names[@]}" 2>>"$folder/xdotool.log"
+  if [ -n "${subject:-}" ]; then
+    focus=(search --name '^Stakblok$' windowfocus --sync %1)
+  fi
+  started=$(date +%s%N)
+  DISPLAY=":$display" xdotool "${focus[@]}" key --delay $((1000 / rate)) "${names[@]}" \
+    2>>"$folder/xdotool.log"
+  echo $(($(date +%s%N) - started)) >"$folder/typing.ns"
 }

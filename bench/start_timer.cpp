@@ -1,22 +1,23 @@
-// Start-up of the desktop game: the time from exec to the first picture in its window and to
-// the first frame the game draws, from the game's timing log, and its peak memory.
+// Start-up of the desktop game, from the game's timing log: the time from exec to SDL's video set
+// up, to the first picture in its window, to the first frame the game draws and to the first
+// repaint of the whole window; and its peak memory.
 //
 //   stakblok-start-timer RUNS PROGRAM [ARGUMENTS...]
 //
 // Starts the program RUNS times in the current folder (with DISPLAY set by the caller), each
-// time until its first frame is shown, then ends it. Prints the median and the slowest run.
+// time until its first frame and whole repaint are shown, then ends it. Prints the median and
+// the slowest run of each moment.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,39 +26,46 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kGiveUp = std::chrono::seconds(10);
+// How long to wait after the first frame for the first whole repaint.
+constexpr auto kRepaintWait = std::chrono::seconds(1);
 constexpr const char* kLog = "start-timer.log";
+
+// The moments timed, in the order they come.
+enum Moment { kVideo, kPicture, kFrame, kRepaint, kMoments };
+constexpr std::array<const char*, kMoments> kMomentNames = {
+    "SDL's video set up", "the first picture", "the game's first frame", "the first whole repaint"};
 
 // Microseconds of the system's monotonic clock, as in the timing log.
 long long MicrosOf(Clock::time_point time) {
   return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
 }
 
-double MillisBetween(long long from, long long to) {
-  return static_cast<double>(to - from) / 1e3;
-}
-
-// The first time of each kind of line in the timing log, once it has a frame of the game.
-struct FirstFrames {
-  long long picture = 0;  // the window's first picture (the backend's own repaint, or a frame)
-  long long frame = 0;    // the game's first frame
-};
-
-std::optional<FirstFrames> ReadLog() {
+// The time of each moment in the timing log, 0 for those not there yet.
+std::array<long long, kMoments> ReadLog() {
   std::ifstream log(kLog);
   std::string what;
   long long at = 0;
-  FirstFrames first;
+  std::array<long long, kMoments> first{};
+  auto note = [&first, &at](Moment moment) {
+    if (first[moment] == 0)
+      first[moment] = at;
+  };
   while (log >> what >> at) {
-    if ((what == "repaint" || what == "present") && first.picture == 0)
-      first.picture = at;
+    if (what == "video")
+      note(kVideo);
+    if (what == "shown" || what == "repaint" || what == "present")
+      note(kPicture);
     if (what == "present")
-      return first.frame = at, first;
+      note(kFrame);
+    if (what == "repaint")
+      note(kRepaint);
   }
-  return std::nullopt;
+  return first;
 }
 
 struct Run {
-  double pictureMs = 0, frameMs = 0, peakMb = 0;
+  std::array<double, kMoments> ms{};  // from exec; negative when the moment did not come
+  double peakMb = 0;
   bool shown = false;
 };
 
@@ -71,21 +79,30 @@ Run StartOnce(char** command) {
     _exit(127);
   }
   Run run;
-  std::optional<FirstFrames> first;
-  while (!(first = ReadLog()) && Clock::now() - started < kGiveUp) {
+  std::array<long long, kMoments> first{};
+  Clock::time_point frameSeen{};
+  while (Clock::now() - started < kGiveUp) {
     if (waitpid(child, nullptr, WNOHANG) == child)
       return run;
+    first = ReadLog();
+    if (first[kFrame] != 0 && frameSeen == Clock::time_point{})
+      frameSeen = Clock::now();
+    if (first[kRepaint] != 0 && first[kFrame] != 0)
+      break;
+    if (frameSeen != Clock::time_point{} && Clock::now() - frameSeen > kRepaintWait)
+      break;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   kill(child, SIGTERM);
   rusage usage{};
   int status = 0;
   wait4(child, &status, 0, &usage);
-  if (first) {
-    long long exec = MicrosOf(started);
-    run = {MillisBetween(exec, first->picture), MillisBetween(exec, first->frame),
-           static_cast<double>(usage.ru_maxrss) / 1024, true};
+  long long exec = MicrosOf(started);
+  for (int moment = 0; moment < kMoments; ++moment) {
+    run.ms[moment] = first[moment] == 0 ? -1 : static_cast<double>(first[moment] - exec) / 1e3;
   }
+  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
+  run.shown = first[kFrame] != 0;
   return run;
 }
 
@@ -102,22 +119,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: stakblok-start-timer RUNS PROGRAM [ARGUMENTS...]\n");
     return 2;
   }
-  std::vector<double> pictures, frames, peaks;
+  std::array<std::vector<double>, kMoments> times;
+  double peakMb = 0;
   for (int i = 0; i < runs; ++i) {
     Run run = StartOnce(argv + 2);
     if (!run.shown) {
       std::printf("start-up: the program showed no frame\n");
       return 0;
     }
-    pictures.push_back(run.pictureMs);
-    frames.push_back(run.frameMs);
-    peaks.push_back(run.peakMb);
+    for (int moment = 0; moment < kMoments; ++moment)
+      times[moment].push_back(run.ms[moment]);
+    peakMb = std::max(peakMb, run.peakMb);
   }
-  std::printf(
-      "start-up over %d runs: exec to the first picture %.1f ms (slowest %.1f), to the game's "
-      "first frame %.1f ms (slowest %.1f); peak memory by then %.1f MB\n",
-      runs, Median(pictures), *std::max_element(pictures.begin(), pictures.end()), Median(frames),
-      *std::max_element(frames.begin(), frames.end()),
-      *std::max_element(peaks.begin(), peaks.end()));
+  std::printf("start-up over %d runs, median (slowest) from exec:", runs);
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const std::vector<double>& ms = times[moment];
+    if (*std::min_element(ms.begin(), ms.end()) < 0) {
+      std::printf("%s %s not logged", moment == 0 ? "" : ",", kMomentNames[moment]);
+    } else {
+      std::printf("%s %s %.1f ms (%.1f)", moment == 0 ? "" : ",", kMomentNames[moment], Median(ms),
+                  *std::max_element(ms.begin(), ms.end()));
+    }
+  }
+  std::printf("; peak memory by then %.1f MB\n", peakMb);
   return 0;
 }

@@ -43,20 +43,20 @@ Micros DayClock::NextStepAfter(Micros now) const {
   return now - timeOfDay + StepStart(StepAt(timeOfDay) + 1);
 }
 
-Micros DayClock::FirstStepReading(float seconds, Micros now) const {
+Micros DayClock::FirstStepReadingAbove(float seconds, Micros now) const {
   const Micros timeOfDay = TimeOfDay(now);
   const Micros step = StepAt(timeOfDay);
   const Micros lastStep = StepAt(kMicrosPerDay - 1);
   Micros wanted = step + 1;
-  if (seconds > ReadingOf(step)) {
+  if (seconds >= ReadingOf(step)) {
     // A first guess from the rate, then the exact step by the readings themselves.
     const double guess = static_cast<double>(seconds) * kStepsNumerator * 1e6 /
                          static_cast<double>(kStepMicrosDenominator);
     wanted = std::clamp(static_cast<Micros>(std::min(guess, 1e9)), step + 1, lastStep + 1);
-    while (wanted > step + 1 && ReadingOf(wanted - 1) >= seconds) {
+    while (wanted > step + 1 && ReadingOf(wanted - 1) > seconds) {
       --wanted;
     }
-    while (wanted <= lastStep && ReadingOf(wanted) < seconds) {
+    while (wanted <= lastStep && ReadingOf(wanted) <= seconds) {
       ++wanted;
     }
   }

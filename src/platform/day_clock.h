@@ -17,10 +17,10 @@ class DayClock {
   float SecondsAt(Micros now) const;
   // The program time of the first clock step after `now`.
   Micros NextStepAfter(Micros now) const;
-  // The program time of the first clock step after `now` that reads at least `seconds`, or of
-  // midnight if that comes first. When the clock already reads `seconds` or more at `now` (or
+  // The program time of the first clock step after `now` that reads more than `seconds`, or of
+  // midnight if that comes first. When the clock already reads more than `seconds` at `now` (or
   // `seconds` is no number), the next step.
-  Micros FirstStepReading(float seconds, Micros now) const;
+  Micros FirstStepReadingAbove(float seconds, Micros now) const;
 
  private:
   // Microseconds since the last midnight at program time `now`.

@@ -344,7 +344,7 @@ void Platform::SleepWhileSpinning() {
   Micros wakeAt = kForever;
   const PollRecord& clock = polls_[kClockPoll];
   if (clock.since == activity_) {
-    wakeAt = clock_.FirstStepReading(clock.clockWatch, backend_.Now());
+    wakeAt = clock_.FirstStepReadingAbove(clock.clockWatch, backend_.Now());
   }
   if (polls_[kQueuePoll].since == activity_) {
     wakeAt = std::min(wakeAt, NextQueueChange());

@@ -64,7 +64,7 @@ class Platform {
   // Clock, random numbers and the second tick.
   float ClockSeconds();
   // Tells the idle machinery what the next ClockSeconds is compared with: the loop that reads it
-  // acts only once the clock reads `seconds` or more, or goes back at midnight. While that loop
+  // acts only once the clock reads more than `seconds`, or goes back at midnight. While that loop
   // spins, the process can then sleep until that step instead of waking at every one.
   void WatchClockFor(float seconds);
   void RandomSeed(float seed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,15 +115,22 @@ TEST(WatchedClock, SleepsUntilTheReadingItWaitsForOrMidnight) {
     const char* what;
     Micros startOfDay;
     float wait;
+    bool onAReading;  // the wait ends on a step's own reading, which is not yet past it
   };
-  for (const Case& c : {Case{"morning", kStartOfDay, 1.05f}, Case{"late", kStartOfDay, 30},
-                        Case{"across midnight", kMicrosPerDay - kSecond, 2}}) {
+  for (const Case& c :
+       {Case{"morning", kStartOfDay, 1.05f, false}, Case{"late", kStartOfDay, 30, false},
+        Case{"on a reading", kStartOfDay, 1, true},
+        Case{"across midnight", kMicrosPerDay - kSecond, 2, false}}) {
     SCOPED_TRACE(c.what);
     FakeBackend backend(c.startOfDay);
     Platform platform(backend);
     const DayClock clock(c.startOfDay);
     const float start = platform.ClockSeconds();
-    const float due = start + c.wait;
+    float due = start + c.wait;
+    for (Micros step = 0; c.onAReading && clock.SecondsAt(step) < due;) {
+      step = clock.NextStepAfter(step);
+      due = std::max(due, clock.SecondsAt(step));
+    }
     float reading = start;
     while (reading <= due && reading >= start) {
       platform.ReadKey();
@@ -136,7 +144,7 @@ TEST(WatchedClock, SleepsUntilTheReadingItWaitsForOrMidnight) {
     }
     EXPECT_EQ(backend.Now(), expected);
     EXPECT_EQ(reading, clock.SecondsAt(expected));
-    EXPECT_LE(backend.waits.size(), 2u);  // one, and one step more when a reading equals `due`
+    EXPECT_EQ(backend.waits.size(), 1u);  // even when a reading equals `due`
   }
 }
 

@@ -207,7 +207,7 @@ TEST_F(SdlBackendTest, WritesTheBenchmarksTimingLogOnlyWhenAsked) {
              ("stakblok-timing-" + std::to_string(getpid()) + ".log");
   setenv("STAKBLOK_TIMING_LOG", log.c_str(), 1);
   {
-    SdlBackend backend;  // paints its window: "repaint"
+    SdlBackend backend;  // opens the log: "video"; shows its window: "shown"
     KeyQueue keys;
     SendWhileWaiting(backend, keys, [] { PressKeys("a"); });  // "key"
     Screen screen;
@@ -225,8 +225,9 @@ TEST_F(SdlBackendTest, WritesTheBenchmarksTimingLogOnlyWhenAsked) {
     previous = at;
     lines.push_back(what);
   }
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines.front(), "repaint");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "video");
+  EXPECT_EQ(lines[1], "shown");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "key"), 1);
   EXPECT_EQ(lines.back(), "present");  // after the key, and after any repaint for the window's sake
   std::filesystem::remove(log);
@@ -282,6 +283,15 @@ TEST_F(SdlBackendTest, ShowsTheScreenAt4By3AndUpdatesWhatChanged) {
   window = CaptureWindow();
   ASSERT_EQ(window.width, 1000);
   ExpectWindowShows(window, screen, 100, 0, 800, 600);
+}
+
+TEST_F(SdlBackendTest, TheFirstFrameShowsWholeBeforeTheWindowIsEverRepainted) {
+  SdlBackend backend;  // no events taken: the window is as the display first showed it
+  Screen screen;
+  screen.FillRect(100, 50, 103, 52, 40);
+  screen.SetPixel(319, 199, 14);
+  backend.Present(screen);
+  ExpectWindowShows(CaptureWindow(), screen, 0, 0, 1280, 960);
 }
 
 // The samples the disk driver wrote: 48 kHz mono floats.

@@ -23,8 +23,9 @@ bool ToolsInstalled() {
   dup2(null, STDOUT_FILENO);
   dup2(null, STDERR_FILENO);
   std::string fdText = std::to_string(fd);
-  execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
-         "-nolisten", "tcp", static_cast<char*>(nullptr));
+  // A white desktop: a window that shows what lies under it is told from a black one.
+  execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-wr",
+         "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
   _exit(127);
 }
 

@@ -8,8 +8,9 @@
 
 namespace stakblok {
 
-// An X server of the test's own (Xvfb, 1280 x 1024), on a display number it picks itself;
-// DISPLAY points at it while it lives. Available() is false when Xvfb or xdotool is missing.
+// An X server of the test's own (Xvfb, 1280 x 1024, a white desktop), on a display number it picks
+// itself; DISPLAY points at it while it lives. Available() is false when Xvfb or xdotool is
+// missing.
 class VirtualDisplay {
  public:
   VirtualDisplay();

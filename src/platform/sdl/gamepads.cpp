@@ -78,12 +78,15 @@ void Gamepads::Open(int deviceIndex) {
   const char* path = SDL_JoystickPath(joystick);
   if (watch_ && path != nullptr)
     watch_->Watch(id, path);
+  else
+    unwatched_.insert(id);
 }
 
 void Gamepads::Close(SDL_JoystickID id) {
   keys_.Forget(id);
   if (watch_)
     watch_->Forget(id);
+  unwatched_.erase(id);
   open_.erase(id);
 }
 

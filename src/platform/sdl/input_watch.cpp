@@ -50,6 +50,7 @@ InputWatch::InputWatch(const std::string& folder, Uint32 wakeType) : wakeType_(w
   control_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (control_ < 0)
     return;
+  wakeFile_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   folderWatch_ = WatchFolder(folder);
   try {
     // The quit signals are for the program's own thread: one sent to this thread while the
@@ -71,6 +72,7 @@ InputWatch::~InputWatch() {
     thread_.join();
   CloseFile(folderWatch_);
   CloseFile(control_);
+  CloseFile(wakeFile_);
 }
 
 void InputWatch::Watch(SDL_JoystickID id, const std::string& path) {
@@ -87,6 +89,12 @@ void InputWatch::Forget(SDL_JoystickID id) {
     paths_.erase(id);
   }
   Signal();
+}
+
+void InputWatch::Rearm() {
+  if (wakeFile_ >= 0)
+    Drain(wakeFile_);
+  wakePending_ = false;
 }
 
 void InputWatch::Signal() {
@@ -160,6 +168,10 @@ bool InputWatch::AwaitNews(std::map<SDL_JoystickID, int>& files) {
 void InputWatch::PushWake() {
   if (wakePending_.exchange(true))
     return;
+  if (wakeFile_ >= 0) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wakeFile_, &one, sizeof one);
+  }
   SDL_Event event{};
   event.type = wakeType_;
   SDL_PushEvent(&event);

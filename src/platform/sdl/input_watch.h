@@ -29,7 +29,12 @@ class InputWatch {
   void Forget(SDL_JoystickID id);
   // Called before the program looks at the controllers: news arriving from now on pushes a
   // new wake event.
-  void Rearm() { wakePending_ = false; }
+  void Rearm();
+  // Whether a wake event has been pushed since the last Rearm.
+  bool HasNews() const { return wakePending_; }
+  // A file that becomes readable with each wake event, for a wait that sleeps in poll() rather
+  // than in SDL's event wait; -1 when there is none.
+  int WakeFile() const { return wakeFile_; }
 
  private:
   void Run();
@@ -43,6 +48,7 @@ class InputWatch {
   Uint32 wakeType_;
   int folderWatch_ = -1;  // inotify, read by the thread
   int control_ = -1;      // eventfd: the watched paths changed or the watch ends
+  int wakeFile_ = -1;     // eventfd: written with each wake event, emptied by Rearm
 
   std::mutex mutex_;  // guards paths_ and ending_
   std::map<SDL_JoystickID, std::string> paths_;

@@ -11,4 +11,6 @@ void InputWatch::Watch(SDL_JoystickID, const std::string&) {}
 
 void InputWatch::Forget(SDL_JoystickID) {}
 
+void InputWatch::Rearm() {}
+
 }  // namespace stakblok

@@ -51,6 +51,7 @@ QuitSignalWatch::QuitSignalWatch() {
   pthread_sigmask(SIG_BLOCK, &set, &previous);
   signals_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
   control_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  wakeFile_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (signals_ >= 0 && control_ >= 0) {
     try {
       thread_ = std::thread(&QuitSignalWatch::Run, this);
@@ -70,6 +71,7 @@ QuitSignalWatch::~QuitSignalWatch() {
   }
   CloseFile(signals_);
   CloseFile(control_);
+  CloseFile(wakeFile_);
 }
 
 void QuitSignalWatch::Run() {
@@ -80,8 +82,11 @@ void QuitSignalWatch::Run() {
     if (polls[0].revents != 0)
       return;
     signalfd_siginfo info;
-    while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+    while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
       PushQuit();
+      std::uint64_t one = 1;
+      [[maybe_unused]] ssize_t written = write(wakeFile_, &one, sizeof one);
+    }
   }
 }
 

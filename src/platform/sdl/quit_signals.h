@@ -6,7 +6,10 @@ namespace stakblok {
 // The watch is Linux's (signalfd). On Windows a request to quit (closing the window, logging
 // off) comes as a window message, which SDL turns into an SDL_QUIT event: there are no signals
 // to watch.
-class QuitSignalWatch {};
+class QuitSignalWatch {
+ public:
+  int WakeFile() const { return -1; }
+};
 #else
 }  // namespace stakblok
 
@@ -34,9 +37,10 @@ class QuitSignalsBlocked {
 
 // The quit signals of the whole process, taken by a thread of their own: each one becomes an
 // SDL_QUIT event, which wakes the program's event wait wherever it sleeps, as closing the window
-// does. Every thread blocks them (the one that makes the watch, and every thread it starts
-// afterwards), so none is acted on, or lost, in a thread that never looks. SIGPIPE is ignored:
-// a closed standard error makes a diagnostic line fail, never the program.
+// does, and makes WakeFile() readable for a wait that sleeps in poll() instead. Every thread blocks
+// them (the one that makes the watch, and every thread it starts afterwards), so none is acted on,
+// or lost, in a thread that never looks. SIGPIPE is ignored: a closed standard error makes a
+// diagnostic line fail, never the program.
 class QuitSignalWatch {
  public:
   // After SDL_Init; the calling thread keeps the signals blocked.
@@ -45,11 +49,15 @@ class QuitSignalWatch {
   QuitSignalWatch(const QuitSignalWatch&) = delete;
   QuitSignalWatch& operator=(const QuitSignalWatch&) = delete;
 
+  // A file that becomes readable once the SDL_QUIT of a signal is queued; -1 when there is none.
+  int WakeFile() const { return wakeFile_; }
+
  private:
   void Run();
 
-  int signals_ = -1;  // signalfd of the quit signals
-  int control_ = -1;  // eventfd: the watch ends
+  int signals_ = -1;   // signalfd of the quit signals
+  int control_ = -1;   // eventfd: the watch ends
+  int wakeFile_ = -1;  // eventfd: written after each SDL_QUIT pushed
   std::thread thread_;
 };
 #endif

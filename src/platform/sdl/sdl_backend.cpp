@@ -1,5 +1,9 @@
 #include "platform/sdl/sdl_backend.h"
 
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -58,13 +62,40 @@ SDL_Window* OpenWindow() {
   SDL_Rect usable{0, 0, kMinimumWidth, kMinimumHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = WindowScaleFor(usable.w, usable.h);
-  SDL_Window* window =
-      SDL_CreateWindow("Stakblok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       scale * kMinimumWidth, scale * kMinimumHeight, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("Stakblok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        scale * kMinimumWidth, scale * kMinimumHeight,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr)
     ThrowWindowError();
   SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
   return window;
+}
+
+// Shows the window, black; true when the display paints it black where the program has not.
+bool ShowWindow(SDL_Window* window, X11Window& x11, TimingLog& timingLog) {
+  if (x11.Shown())
+    x11.PaintBlackBehind();
+  SDL_ShowWindow(window);  // returns once the window is mapped
+  if (x11.Shown())
+    timingLog.NoteShown();
+  return x11.Shown();
+}
+
+// The smallest rectangle holding every pixel that is not black; empty when there is none.
+Screen::Rect NonBlackPart(
+    const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels) {
+  const auto& palette = DefaultPalette();
+  Screen::Rect part{Screen::kWidth, Screen::kHeight, -1, -1};
+  for (int y = 0; y < Screen::kHeight; ++y) {
+    for (int x = 0; x < Screen::kWidth; ++x) {
+      Rgb colour = palette[pixels[y * Screen::kWidth + x]];
+      if (colour.red != 0 || colour.green != 0 || colour.blue != 0) {
+        part = {std::min(part.x0, x), std::min(part.y0, y), std::max(part.x1, x),
+                std::max(part.y1, y)};
+      }
+    }
+  }
+  return part;
 }
 
 // Alt+F4 closes the window where no window manager does it (which then sends its own close).
@@ -102,16 +133,27 @@ SdlVideo::SdlVideo() {
     throw WindowError(NoDisplayReason());
 }
 
-SdlBackend::SdlBackend() : startTimeOfDay_(LocalTimeOfDay()), window_(OpenWindow()) {
+// Shows the window first, so that the sound device and the controllers' set-up follow it.
+SdlBackend::SdlBackend()
+    : startTimeOfDay_(LocalTimeOfDay()),
+      window_(OpenWindow()),
+      x11_(window_.get()),
+      blackBehind_(ShowWindow(window_.get(), x11_, timingLog_)) {
+  if (!blackBehind_)
+    Repaint();
   SDL_StartTextInput();
-  Repaint();
 }
 
 void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   if (quitRequested_) {
     throw StopProgram();  // what the program does after a quit request never waits
   }
-  bool gaveKey = TakePendingEvents(keys);
+  // The controllers are read (SDL reads them only when asked) when their watch has news, the
+  // display when it has something.
+  if (gamepads_.HasNews())
+    gamepads_.Update();
+  bool quiet = !InputMayBeWaiting();  // and nothing has looked at the display since
+  bool gaveKey = !quiet && TakePendingEvents(keys);
   while (!gaveKey) {
     Micros now = Now();
     if (audio_.CloseDue() <= now) {
@@ -120,27 +162,68 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
     if (deadline <= now) {
       return;
     }
-    gaveKey = SleepForEvent(std::min({deadline, audio_.CloseDue(), gamepads_.RepeatDue()}), keys);
+    gaveKey =
+        SleepForEvent(std::min({deadline, audio_.CloseDue(), gamepads_.RepeatDue()}), quiet, keys);
+    quiet = false;
   }
   timingLog_.NoteKeys();
 }
 
-bool SdlBackend::SleepForEvent(Micros wakeAt, KeyQueue& keys) {
-  SDL_Event event;
+bool SdlBackend::SleepForEvent(Micros wakeAt, bool quiet, KeyQueue& keys) {
   int millis = SleepMillis(Now(), wakeAt);
+  if (x11_.Shown()) {
+    bool controllers = false;
+    const bool stirred = (!quiet && InputMayBeWaiting()) || SleepOnDisplay(millis, controllers);
+    if (controllers || gamepads_.HasNews())
+      gamepads_.Update();
+    return stirred ? TakePendingEvents(keys) : TakeQueuedEvents(keys);
+  }
+  SDL_Event event;
   bool woke = millis < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, millis) != 0;
   if (!woke) {
     return TakeRepeat(keys);  // the wait has just looked: nothing is pending
   }
   bool gaveKey = TakeEvent(event, keys);
-  return TakePendingEvents(keys) || gaveKey;
+  gamepads_.Update();
+  return TakeQueuedEvents(keys) || gaveKey;  // the wait has just looked at the display
 }
 
-// One look at the display connection and the controllers, then every event they queued
-// (SDL_PollEvent would look again for each event).
+// SDL's own wait looks at the display twice before it sleeps and, for each event it takes
+// while waiting, sends itself a wake-up through the X server; this sleeps in poll() on the
+// display connection and on the files the controllers' and the quit signals' threads write
+// when they have queued an event. True when something may have come in.
+#ifdef _WIN32
+// Windows shows no window through X11 (x11_.Shown() is false there), so this is never called.
+bool SdlBackend::SleepOnDisplay(int, bool&) {
+  return true;
+}
+#else
+bool SdlBackend::SleepOnDisplay(int millis, bool& controllers) {
+  pollfd files[] = {{x11_.ConnectionFile(), POLLIN, 0},
+                    {gamepads_.WakeFile(), POLLIN, 0},
+                    {quitSignals_.WakeFile(), POLLIN, 0}};
+  const int woken = poll(files, 3, millis);  // a negative file is left out; -1: interrupted
+  controllers = files[1].revents != 0;
+  return woken != 0;
+}
+#endif
+
+// Whether an event can have come in since SDL last looked: on X11 one read of the display
+// connection tells, where SDL's look costs a dozen system calls.
+bool SdlBackend::InputMayBeWaiting() {
+  return !x11_.Shown() ||
+         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
+         gamepads_.RepeatDue() <= Now() || x11_.EventWaiting();
+}
+
+// One look at the display connection, then every event it queued (SDL_PollEvent would look
+// again for each event).
 bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
   SDL_PumpEvents();
-  gamepads_.Update();
+  return TakeQueuedEvents(keys);
+}
+
+bool SdlBackend::TakeQueuedEvents(KeyQueue& keys) {
   bool gaveKey = false;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -216,12 +299,22 @@ SDL_Surface* SdlBackend::Surface(bool& fresh) {
   return surface;
 }
 
+void SdlBackend::FillBars(SDL_Surface* surface) const {
+  const WindowRect& picture = scaler_.Picture();
+  int right = picture.x + picture.width, bottom = picture.y + picture.height;
+  const SDL_Rect bars[] = {{0, 0, surface->w, picture.y},
+                           {0, bottom, surface->w, surface->h - bottom},
+                           {0, picture.y, picture.x, picture.height},
+                           {right, picture.y, surface->w - right, picture.height}};
+  SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+}
+
 void SdlBackend::Repaint() {
   bool fresh = false;
   SDL_Surface* surface = Surface(fresh);
   if (surface == nullptr)
     return;
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  FillBars(surface);
   scaler_.Paint(frame_, {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_,
                 TargetOf(surface));
   SDL_UpdateWindowSurface(window_.get());
@@ -230,19 +323,24 @@ void SdlBackend::Repaint() {
 
 void SdlBackend::Present(const Screen& screen) {
   frame_ = screen.Pixels();
+  bool first = surface_ == nullptr;
   bool fresh = false;
   SDL_Surface* surface = Surface(fresh);
   if (surface == nullptr)
     return;
-  if (fresh) {
+  Screen::Rect changed = screen.Changed();
+  if (first && blackBehind_) {
+    changed = NonBlackPart(frame_);  // the window is still the server's black
+  } else if (fresh) {
     Repaint();  // a new surface holds nothing yet
     return;
   }
-  WindowRect painted = scaler_.Paint(frame_, screen.Changed(), colours_, TargetOf(surface));
+  WindowRect painted = scaler_.Paint(frame_, changed, colours_, TargetOf(surface));
   if (painted.width <= 0 || painted.height <= 0)
     return;
   SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};
-  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  if (!x11_.Shown() || !x11_.Send(surface, rect, timingLog_.Active()))
+    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
   timingLog_.NotePresent();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/timing_log.h"
+#include "platform/sdl/x11_window.h"
 
 namespace stakblok {
 
@@ -34,8 +35,8 @@ class SdlVideo {
 
 // The desktop backend: a resizable window "Stakblok" showing the screen at 4:3 with crisp
 // scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard and from game controllers,
-// notes through the sound device. Waiting sleeps in SDL's event wait; closing the window, or a
-// SIGTERM, SIGINT or SIGHUP, stops the program.
+// notes through the sound device. Waiting sleeps in poll() on the X connection (elsewhere in
+// SDL's event wait); closing the window, or a SIGTERM, SIGINT or SIGHUP, stops the program.
 class SdlBackend : public Backend {
  public:
   SdlBackend();  // throws WindowError
@@ -53,9 +54,20 @@ class SdlBackend : public Backend {
 
   // Handles one event; true when it gave a key.
   bool TakeEvent(const SDL_Event& event, KeyQueue& keys);
+  // Has SDL look at the display connection, then takes the events; true when they gave a key.
   bool TakePendingEvents(KeyQueue& keys);
-  // Sleeps until `wakeAt` or an event; true when the events it brought gave a key.
-  bool SleepForEvent(Micros wakeAt, KeyQueue& keys);
+  // Takes the events SDL already holds, without looking at the display again.
+  bool TakeQueuedEvents(KeyQueue& keys);
+  // Whether an event can have come in since SDL last looked: on X11 the display connection
+  // tells at the cost of one read, where SDL's look costs a dozen system calls.
+  bool InputMayBeWaiting();
+  // Sleeps until `wakeAt` or an event; true when the events it brought gave a key. `quiet`:
+  // InputMayBeWaiting() has just said no, with nothing done on the display since.
+  bool SleepForEvent(Micros wakeAt, bool quiet, KeyQueue& keys);
+  // On X11: sleeps in poll() for `millis` (for ever when negative), once nothing is waiting;
+  // false when the time ran out with nothing come in. `controllers` tells whether the
+  // controllers' watch woke it.
+  bool SleepOnDisplay(int millis, bool& controllers);
   // The repeat of a held D-pad direction, when it is due; true when it gave a key.
   bool TakeRepeat(KeyQueue& keys);
   [[noreturn]] void RequestQuit();
@@ -64,6 +76,8 @@ class SdlBackend : public Backend {
   // The window surface, with the palette mapped to its pixel format and the scaler sized for
   // it; null when there is none. `fresh` tells whether it is new or of a new size.
   SDL_Surface* Surface(bool& fresh);
+  // Black where the window shows no picture.
+  void FillBars(SDL_Surface* surface) const;
   void Repaint();
 
   SdlVideo video_;
@@ -71,8 +85,12 @@ class SdlBackend : public Backend {
   bool quitRequested_ = false;   // from then on every wait ends the program
   MonotonicClock clock_;
   Micros startTimeOfDay_;
-  std::unique_ptr<SDL_Window, WindowDeleter> window_;
   TimingLog timingLog_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  X11Window x11_;  // the window's X11 connection, where SDL shows it through X
+  // The display paints the window black where the program has not: the window is shown at once
+  // and its first frame sends only what is not black.
+  bool blackBehind_;
   SdlAudioDevice audioDevice_{clock_};
   // The sample the device asks for now is the sound of the program's present moment.
   TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};

@@ -9,6 +9,7 @@ TimingLog::TimingLog() {
   const char* name = std::getenv("STAKBLOK_TIMING_LOG");
   if (name != nullptr && *name != '\0')
     file_.reset(std::fopen(name, "w"));
+  Note("video", true);
 }
 
 void TimingLog::Note(const char* what, bool flush) {

@@ -8,11 +8,12 @@
 namespace stakblok {
 
 // For the benchmarks in bench/: when the environment variable STAKBLOK_TIMING_LOG names a
-// file, the desktop backend writes there one line per moment the benchmarks time, "key T" when
-// it hands keys to the program, "tone T" when the program queues a note, "present T" when a
-// frame of the program has reached the display and "repaint T" when the backend has painted the
-// window itself, T in microseconds of the system's monotonic clock (the same in every process).
-// Without the variable it does nothing.
+// file, the desktop backend writes there one line per moment the benchmarks time: "video T" as
+// it opens the log, once SDL's video is set up; "shown T" when its window is on the screen,
+// black; "key T" when it hands keys to the program; "tone T" when the program queues a note;
+// "present T" when a frame of the program has reached the display; "repaint T" when the backend
+// has painted the whole window itself. T is in microseconds of the system's monotonic clock (the
+// same in every process). Without the variable it does nothing.
 class TimingLog {
  public:
   TimingLog();
@@ -20,9 +21,13 @@ class TimingLog {
   // A key line stays in the buffer, so that writing it does not delay the key; a frame line is
   // written out at once, with the keys before it.
   void NoteKeys() { Note("key", false); }
+  void NoteShown() { Note("shown", true); }
   void NoteTone() { Note("tone", false); }
   void NotePresent() { Note("present", true); }
   void NoteRepaint() { Note("repaint", true); }
+  // Whether it writes a log: the frames then wait for the display, so that "present" is when
+  // the display has taken the frame.
+  bool Active() const { return file_ != nullptr; }
 
  private:
   struct FileCloser {
