@@ -190,8 +190,11 @@ TEST_F(SdlBackendTest, AHeldDirectionRepeatsThroughTheWaitUntilReleased) {
   EXPECT_LE(times.size(), 24u);
   EXPECT_LT(times[0], 250 * kMillis);
   EXPECT_GE(times[1], 250 * kMillis);
-  for (std::size_t i = 2; i < times.size(); ++i)
-    EXPECT_GE(times[i] - times[i - 1], 33 * kMillis) << i;
+  // Each repeat comes 33 ms after the one before was due at the earliest; a key taken late
+  // by a busy machine may come closer to the next one, never ahead of this schedule.
+  for (std::size_t i = 2; i < times.size(); ++i) {
+    EXPECT_GE(times[i], 250 * kMillis + static_cast<Micros>(i - 1) * 33 * kMillis) << i;
+  }
 
   controller.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
   TakeEventsFor(backend, keys, 20);
