@@ -259,7 +259,7 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
           ToggleFullscreen();
         return false;
       }
-      auto input = key.sym == SDLK_PAUSE ? PauseClock::Input::kPauseKey
+      auto input = key.sym == SDLK_PAUSE ? PauseClock::Input::kPause
                                          : PauseClock::Input::kOtherKey;
       return TakePause(input) && keyTranslator_.KeyDown(key.sym, key.mod, keys);
     }
