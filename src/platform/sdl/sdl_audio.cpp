@@ -13,7 +13,7 @@ constexpr auto kLongestAwait = std::chrono::milliseconds(20);
 void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
   device.gate_->Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)),
-                       SecondsFromMicros(device.pause_.ProgramTime(device.clock_.Now())));
+                       device.clock_.NowSeconds());
   {
     std::lock_guard lock(device.mutex_);
     ++device.requests_;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/pause_clock.h"
 #include "platform/sdl/monotonic_clock.h"
 #include "platform/sound_gate.h"
 
@@ -20,9 +19,7 @@ class SdlAudioDevice : public SoundDevice {
   // Samples the device asks for at a time: about 5 ms.
   static constexpr int kPeriodSamples = 256;
 
-  // Program time is the clock's time less the pauses.
-  SdlAudioDevice(const MonotonicClock& clock, const PauseClock& pause)
-      : clock_(clock), pause_(pause) {}
+  explicit SdlAudioDevice(const MonotonicClock& clock) : clock_(clock) {}
   ~SdlAudioDevice() override { Close(); }
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -35,7 +32,6 @@ class SdlAudioDevice : public SoundDevice {
   static void SDLCALL FillBuffer(void* self, Uint8* stream, int length);
 
   const MonotonicClock& clock_;
-  const PauseClock& pause_;
   SoundGate* gate_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
   std::mutex mutex_;  // guards `requests_`
