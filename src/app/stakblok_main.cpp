@@ -1,17 +1,48 @@
-// The desktop game: the main flow on the SDL backend, in the current working directory.
+// The desktop game: the main flow on the SDL backend, in the current working directory, in a
+// window opened as the player left it last time.
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/desktop_command_line.h"
 #include "app/run_program.h"
+#include "app/window_state_file.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/main_flow.h"
 
-int main() {
+namespace {
+
+int Play() {
+  const auto stateFile =
+      stakblok::WindowStateFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const stakblok::WindowState saved = stakblok::LoadWindowState(stateFile);
   try {
-    stakblok::SdlBackend backend;
+    stakblok::SdlBackend backend(saved);
     stakblok::Platform platform(backend);
-    return stakblok::RunProgram(platform, stakblok::RunMainFlow);
+    const int status = stakblok::RunProgram(platform, stakblok::RunMainFlow);
+    if (backend.State() != saved) {
+      stakblok::SaveWindowState(stateFile, backend.State());
+    }
+    return status;
   } catch (const stakblok::WindowError& error) {
     std::fprintf(stderr, "stakblok: %s\n", error.what());
   }
   return stakblok::kExitFatal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const stakblok::DesktopCommand command =
+      stakblok::ReadDesktopCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  switch (command.action) {
+    case stakblok::DesktopCommand::Action::kPrint:
+      std::fputs(command.text.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? stakblok::kExitEnded : stakblok::kExitFatal;
+    case stakblok::DesktopCommand::Action::kBad:
+      std::fprintf(stderr, "%s\n", command.text.c_str());
+      return stakblok::kExitBadInput;
+    case stakblok::DesktopCommand::Action::kPlay:
+      break;
+  }
+  return Play();
 }
