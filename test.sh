@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: with g++ under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then with clang++ (warnings are errors in both); then the game and
-# the headless runner as packagers build them (Release, Debian's build flags); then the fuzz
-# targets, each for about 30 s (STAKBLOK_FUZZ_SECONDS), all at once; then the browser game in
-# Chromium.
+# Checks the layout of every C++ source file; builds everything and runs every test: with g++
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then with clang++ (warnings are errors in
+# both); then the game and the headless runner as packagers build them (Release, Debian's build
+# flags); then the fuzz targets, each for about 30 s (STAKBLOK_FUZZ_SECONDS), all at once; then the
+# browser game in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps test
 jobs=$(nproc)
+
+echo "== layout"
+tools/check-format
 
 for preset in sanitize clang; do
   echo "== $preset"

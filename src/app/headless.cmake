@@ -1,8 +1,9 @@
 # The headless runner: the program on the virtual backend, driven by a script.
 find_package(PNG REQUIRED)
 
-add_library(stakblok_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp)
-target_link_libraries(stakblok_screenshot PUBLIC stakblok_platform PRIVATE PNG::PNG)
+add_library(stakblok_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp
+                               ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp)
+target_link_libraries(stakblok_screenshot PUBLIC stakblok_platform PRIVATE stakblok_persist PNG::PNG)
 
 add_library(stakblok_headless
   ${CMAKE_CURRENT_LIST_DIR}/headless_script.cpp

@@ -1,7 +1,9 @@
 #include "app/headless_options.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 namespace stakblok {
 namespace {
@@ -26,6 +28,10 @@ int ReadTwoDigits(std::string_view text, std::size_t at, int most) {
 Script ReadScriptFile(const std::string& name) {
   if (name == "-") {
     return ReadScript(std::cin);
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) {
+    throw BadInput("cannot read the script " + name + ": it is a folder");
   }
   std::ifstream file(name, std::ios::binary);
   if (!file) {
@@ -75,6 +81,8 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
       options.text = value;
     } else if (option == "--sound-log") {
       options.soundLog = value;
+    } else if (option == "--settings") {
+      options.dataFile = value;
     } else {
       throw BadInput("unknown option " + option);
     }

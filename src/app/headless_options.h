@@ -19,11 +19,15 @@ struct HeadlessOptions {
   std::filesystem::path dump;
   std::filesystem::path text;
   std::filesystem::path soundLog;
+  std::filesystem::path dataFile{"stakblok.dat"};  // the settings-and-record file
 };
 
 inline constexpr std::string_view kHeadlessUsage =
     "usage: stakblok-headless [--clock HH:MM:SS.cc] [--script FILE|-] [--screenshot OUT.png]\n"
-    "                         [--dump OUT.bin] [--text OUT.txt] [--sound-log OUT.txt]\n";
+    "                         [--dump OUT.bin] [--text OUT.txt] [--sound-log OUT.txt]\n"
+    "                         [--settings FILE]\n"
+    "The settings and the record are read from and written to FILE, by default\n"
+    "stakblok.dat in the current folder, as the game does.\n";
 
 // Reads a time of day "HH:MM:SS.cc" (the hundredths may be left out) as microseconds since
 // midnight; throws BadInput.

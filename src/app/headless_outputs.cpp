@@ -1,23 +1,31 @@
 #include "app/headless_outputs.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "app/output_file.h"
 #include "app/screenshot.h"
 #include "platform/text_encoding.h"
 
 namespace stakblok {
 namespace {
 
-bool WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
-}
-
 std::string DumpBytes(const Screen& screen) {
   return std::string(screen.Pixels().begin(), screen.Pixels().end());
+}
+
+std::string OutputBytes(OutputKind kind, HeadlessMachine& machine) {
+  const Screen& screen = machine.platform.GetScreen();
+  switch (kind) {
+    case OutputKind::kScreenshot:
+      return ScreenshotBytes(screen.Pixels());
+    case OutputKind::kDump:
+      return DumpBytes(screen);
+    case OutputKind::kText:
+      return ScreenText(screen);
+    case OutputKind::kSoundLog:
+      return SoundLogText(machine.soundLog.StartedBy(machine.platform.NowSeconds()));
+  }
+  return {};
 }
 
 }  // namespace
@@ -45,20 +53,13 @@ std::string SoundLogText(const std::vector<Tone>& tones) {
   return text;
 }
 
-bool WriteOutput(OutputKind kind, HeadlessMachine& machine, const std::filesystem::path& file) {
-  const Screen& screen = machine.platform.GetScreen();
-  switch (kind) {
-    case OutputKind::kScreenshot:
-      return WriteScreenshot(screen.Pixels(), file);
-    case OutputKind::kDump:
-      return WriteBytes(file, DumpBytes(screen));
-    case OutputKind::kText:
-      return WriteBytes(file, ScreenText(screen));
-    case OutputKind::kSoundLog:
-      return WriteBytes(file,
-                        SoundLogText(machine.soundLog.StartedBy(machine.platform.NowSeconds())));
+std::string WriteOutput(OutputKind kind, HeadlessMachine& machine,
+                        const std::filesystem::path& file) {
+  const std::string bytes = OutputBytes(kind, machine);
+  if (bytes.empty() && kind == OutputKind::kScreenshot) {
+    return "the picture could not be made";
   }
-  return false;
+  return WriteOutputFile(file, bytes);
 }
 
 }  // namespace stakblok

@@ -16,7 +16,9 @@ std::string ScreenText(const Screen& screen);
 // One line per note: start (seconds of program time), frequency (Hz), duration (seconds).
 std::string SoundLogText(const std::vector<Tone>& tones);
 
-// Writes the screen or the notes sounded so far; false when the file cannot be written.
-bool WriteOutput(OutputKind kind, HeadlessMachine& machine, const std::filesystem::path& file);
+// Writes the screen (a PNG, a dump or text) or the notes sounded so far with WriteOutputFile;
+// returns "" once written, else why not.
+std::string WriteOutput(OutputKind kind, HeadlessMachine& machine,
+                        const std::filesystem::path& file);
 
 }  // namespace stakblok

@@ -14,8 +14,9 @@ struct OutputFailed : std::runtime_error {
 };
 
 void WriteOrThrow(OutputKind kind, HeadlessMachine& machine, const std::filesystem::path& file) {
-  if (!WriteOutput(kind, machine, file)) {
-    throw OutputFailed("cannot write " + file.string());
+  const std::string failure = WriteOutput(kind, machine, file);
+  if (!failure.empty()) {
+    throw OutputFailed("cannot write " + file.string() + ": " + failure);
   }
 }
 
@@ -46,7 +47,10 @@ int RunHeadless(const HeadlessOptions& options, const Routine& routine) {
     });
   }
   try {
-    const int status = RunProgram(machine.platform, routine);
+    const int status = RunProgram(machine.platform, [&](Program& program) {
+      program.dataFile = options.dataFile;
+      routine(program);
+    });
     WriteExitOutputs(options, machine);
     return status;
   } catch (const OutputFailed& failure) {

@@ -8,10 +8,11 @@
 
 namespace stakblok {
 
-// Runs `routine` on a fresh program on the virtual backend: the script's keys and outputs at
-// their times, then, once the routine has returned, stopped (the script ran out) or ended with a
-// fatal error, the outputs the options ask for. Returns the exit status of RunProgram, or
-// kExitFatal when an output could not be written (its message on standard error).
+// Runs `routine` on a fresh program on the virtual backend, with the options' settings file as
+// its own: the script's keys and outputs at their times, then, once the routine has returned,
+// stopped (the script ran out) or ended with a fatal error, the outputs the options ask for.
+// Returns the exit status of RunProgram, or kExitFatal when an output could not be written (its
+// message on standard error).
 int RunHeadless(const HeadlessOptions& options, const Routine& routine);
 
 // The whole runner: reads the command line (without the program name) and runs `routine`.

@@ -2,6 +2,9 @@
 
 #include <png.h>
 
+#include <vector>
+
+#include "app/output_file.h"
 #include "platform/palette.h"
 
 namespace stakblok {
@@ -32,15 +35,29 @@ std::array<png_byte, 3 * kPaletteSize> PaletteBytes() {
 
 }  // namespace
 
-bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& file) {
+std::string ScreenshotBytes(const ScreenPixels& pixels) {
   PngImage png;
   png.image.width = Screen::kWidth;
   png.image.height = Screen::kHeight;
   png.image.format = PNG_FORMAT_RGB_COLORMAP;
   png.image.colormap_entries = kPaletteSize;
   const auto palette = PaletteBytes();
-  return png_image_write_to_file(&png.image, file.c_str(), 0, pixels.data(), Screen::kWidth,
-                                 palette.data()) != 0;
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&png.image, nullptr, &size, 0, pixels.data(), Screen::kWidth,
+                                palette.data()) == 0) {
+    return {};
+  }
+  std::vector<char> bytes(size);
+  if (png_image_write_to_memory(&png.image, bytes.data(), &size, 0, pixels.data(), Screen::kWidth,
+                                palette.data()) == 0) {
+    return {};
+  }
+  return std::string(bytes.data(), size);
+}
+
+bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& file) {
+  const std::string bytes = ScreenshotBytes(pixels);
+  return !bytes.empty() && WriteOutputFile(file, bytes).empty();
 }
 
 std::optional<ScreenPixels> ReadScreenshot(const std::filesystem::path& file) {

@@ -42,22 +42,13 @@ void WaitForTitleTune(Program& program) {
   }
 }
 
-// A request to quit on the options screen keeps the options as they stand.
-void ShowOptionsKeptOnQuit(Program& program) {
+// Runs `routine`; a request to quit while it runs first does `keep`, which saves what the
+// player has won or set there.
+void RunKeepingOnQuit(Program& program, void (&routine)(Program&), void (&keep)(Program&)) {
   try {
-    ShowOptions(program);
+    routine(program);
   } catch (const StopProgram&) {
-    SaveDataFile(program);
-    throw;
-  }
-}
-
-// A request to quit during a game or at its end keeps the record the game has beaten.
-void PlayGameKeptOnQuit(Program& program) {
-  try {
-    PlayGame(program);
-  } catch (const StopProgram&) {
-    KeepRecordOnQuit(program);
+    keep(program);
     throw;
   }
 }
@@ -74,7 +65,7 @@ MenuOutcome RunMainMenu(Program& program) {
         WaitForTitleTune(program);
         return MenuOutcome::kPlay;
       case 2:
-        ShowOptionsKeptOnQuit(program);
+        RunKeepingOnQuit(program, ShowOptions, SaveDataFile);  // the options as they stand
         break;
       case 3:
         ShowHelp(program);
@@ -96,7 +87,7 @@ void RunMainFlow(Program& program) {
     if (RunMainMenu(program) == MenuOutcome::kQuit) {
       return;
     }
-    PlayGameKeptOnQuit(program);
+    RunKeepingOnQuit(program, PlayGame, KeepRecordOnQuit);  // the record the game beat
   }
 }
 

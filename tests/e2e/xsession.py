@@ -224,11 +224,14 @@ class XSession:
                     process.kill()
                     process.wait()
 
-    def start(self, command, folder, name):
-        """Starts a program in `folder` on the display, its output to NAME.log."""
-        log = open(os.path.join(self.log_folder, f"{name}.log"), "wb")
-        process = subprocess.Popen(command, cwd=folder, env=self.environment, stdout=log,
-                                   stderr=subprocess.STDOUT)
+    def start(self, command, folder, name, extra_environment=None, output=None):
+        """Starts a program in `folder` on the display, with `extra_environment`, its output to
+        `output` (a file or descriptor) or else to NAME.log."""
+        if output is None:
+            output = open(os.path.join(self.log_folder, f"{name}.log"), "wb")
+        process = subprocess.Popen(command, cwd=folder,
+                                   env=dict(self.environment, **(extra_environment or {})),
+                                   stdout=output, stderr=output)
         self.processes.append(process)
         return process
 

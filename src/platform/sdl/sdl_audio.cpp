@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdio>
 
 namespace stakblok {
 namespace {
@@ -8,7 +11,35 @@ namespace {
 // How long AwaitRequest waits at most: a few periods.
 constexpr auto kLongestAwait = std::chrono::milliseconds(20);
 
+// ALSA's own error lines, eight of them on a machine without a sound card; the game says in
+// one line of its own that it plays silently.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Loads the ALSA library that SDL's driver will use (the same copy) and silences its error
+// lines; returns the handle to keep it loaded, or null where there is no ALSA.
+void* QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) {
+    return nullptr;
+  }
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(ErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(IgnoreAlsaError);
+  }
+  return alsa;
+}
+
 }  // namespace
+
+SdlAudioDevice::SdlAudioDevice(const MonotonicClock& clock) : clock_(clock), alsa_(QuietAlsa()) {}
+
+SdlAudioDevice::~SdlAudioDevice() {
+  Close();
+  if (alsa_ != nullptr) {
+    dlclose(alsa_);
+  }
+}
 
 void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
@@ -30,12 +61,16 @@ bool SdlAudioDevice::Open(SoundGate& gate) {
   wanted.samples = kPeriodSamples;
   wanted.callback = FillBuffer;
   wanted.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Said once: the gate stays silent after a failed opening.
+    std::fprintf(stderr, "stakblok: no sound device (%s): the game plays silently\n",
+                 SDL_GetError());
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);

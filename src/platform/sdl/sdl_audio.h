@@ -13,14 +13,16 @@ namespace stakblok {
 
 // The desktop's sound device: SDL's audio device at 48 kHz mono, asking a SoundGate for samples
 // on SDL's audio thread in small periods. Closing also leaves SDL's audio subsystem, whose
-// device-watching thread would otherwise go on waking while the program is silent.
+// device-watching thread would otherwise go on waking while the program is silent. Without a
+// device one line on standard error says that the game plays silently; ALSA's own error lines
+// are not shown.
 class SdlAudioDevice : public SoundDevice {
  public:
   // Samples the device asks for at a time: about 5 ms.
   static constexpr int kPeriodSamples = 256;
 
-  explicit SdlAudioDevice(const MonotonicClock& clock) : clock_(clock) {}
-  ~SdlAudioDevice() override { Close(); }
+  explicit SdlAudioDevice(const MonotonicClock& clock);
+  ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
@@ -32,6 +34,7 @@ class SdlAudioDevice : public SoundDevice {
   static void SDLCALL FillBuffer(void* self, Uint8* stream, int length);
 
   const MonotonicClock& clock_;
+  void* alsa_;  // the ALSA library, kept loaded with its error lines silenced; null without
   SoundGate* gate_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
   std::mutex mutex_;  // guards `requests_`

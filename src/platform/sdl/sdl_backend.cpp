@@ -29,6 +29,15 @@ std::string ScreenDrivers() {
   return drivers + "kmsdrm";
 }
 
+// Why no window could be opened when SDL found no screen: the display it was told to use.
+std::string NoDisplayReason() {
+  if (const char* display = SDL_getenv("DISPLAY"))
+    return std::string("cannot open display ") + display;
+  if (const char* display = SDL_getenv("WAYLAND_DISPLAY"))
+    return std::string("cannot open Wayland display ") + display;
+  return "no display: DISPLAY is not set";
+}
+
 // Microseconds since local midnight, now.
 Micros LocalTimeOfDay() {
   using namespace std::chrono;
@@ -89,7 +98,7 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   WindowManners::ChooseWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
-    ThrowWindowError();
+    throw WindowError(NoDisplayReason());
 }
 
 SdlBackend::SdlBackend(const WindowState& saved)

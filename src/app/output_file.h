@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace stakblok {
+
+// Writes `bytes` as the whole content of the file at `path`: into a fresh file beside it,
+// renamed over it only once complete, so that a write that fails (a full disk) leaves what was
+// there and removes nothing but the fresh file. A link is followed and its target replaced;
+// anything but a plain file (a device, a pipe) is written into as it is, never replaced.
+// Returns "" once written, else why not.
+std::string WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace stakblok
