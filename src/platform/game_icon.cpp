@@ -71,5 +71,4 @@ std::vector<IconPixel> DrawGameIcon(int size) {
   return image;
 }
 
-
 }  // namespace stakblok

@@ -176,11 +176,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplayTest, testing::ValuesIn(CaseNames()),
 
 // A timed game with keys before and after a pause of 10 s, which `resume` ends.
 std::string TimedGame(const std::string& pause) {
-  std::istringstream script("wait 6\nkey Enter\nwait 2.3\nkey Left 2\nkey Space\nwait 1.7\n"
-                            "text before\n" +
-                            pause +
-                            "text after\nkey Right 3\nwait 3\nkey Tab\nwait 4\ntext later\n"
-                            "wait 60\ntext verdict\n");
+  std::istringstream script(
+      "wait 6\nkey Enter\nwait 2.3\nkey Left 2\nkey Space\nwait 1.7\n"
+      "text before\n" +
+      pause +
+      "text after\nkey Right 3\nwait 3\nkey Tab\nwait 4\ntext later\n"
+      "wait 60\ntext verdict\n");
   return Record(ReadScript(script), CaseFile("timed_game_escaped", ".dat"));
 }
 

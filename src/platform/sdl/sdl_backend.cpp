@@ -56,9 +56,9 @@ SDL_Window* OpenWindow(const WindowState& saved) {
   int scale = WindowScaleFor(usable.w, usable.h);
   int width = scale * kMinimumWidth, height = scale * kMinimumHeight;
   WindowManners::UseSavedSize(saved, usable, width, height);
-  SDL_Window* window = SDL_CreateWindow(WindowManners::kTitle, SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_RESIZABLE);
+  SDL_Window* window =
+      SDL_CreateWindow(WindowManners::kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                       height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr)
     ThrowWindowError();
   SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);

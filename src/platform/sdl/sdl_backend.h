@@ -96,7 +96,7 @@ class SdlBackend : public Backend {
 
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
-  Screen pausedPicture_;  // shown instead while paused
+  Screen pausedPicture_;            // shown instead while paused
   SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped and `scaler_` sized for
   WindowColours colours_{};
 };

@@ -18,8 +18,8 @@ bool HasFlag(SDL_Window* window, Uint32 flag) {
 
 void SetIcon(SDL_Window* window) {
   std::vector<IconPixel> icon = DrawGameIcon(kIconSize);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), kIconSize, kIconSize, 32,
+                                                            kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface != nullptr) {
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);

@@ -33,8 +33,9 @@ class VirtualBackend : public Backend {
   Micros StartTimeOfDay() override { return startTimeOfDay_; }
   // Runs the actions that are due, delivers at most one due key (returning at once after it, so
   // the program acts on each key before anything later), and otherwise jumps to the deadline or
-  // the next scheduled event, whichever comes first; while paused, to the next event. Throws StopProgram when that would be past
-  // the end time (time then stops at the end time) or when it would wait forever.
+  // the next scheduled event, whichever comes first; while paused, to the next event. Throws
+  // StopProgram when that would be past the end time (time then stops at the end time) or when it
+  // would wait forever.
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return *audio_; }
