@@ -63,6 +63,7 @@ void WindowManners::ToggleFullscreen(Micros now) {
 void WindowManners::SetFullscreen(bool fullscreen, Micros now) {
   if (fullscreen) {
     restored_.maximised = HasFlag(window_, SDL_WINDOW_MAXIMIZED);
+    previous_ = {};
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(SDL_DISABLE);
     pointerHideAt_ = kForever;
@@ -75,16 +76,25 @@ void WindowManners::SetFullscreen(bool fullscreen, Micros now) {
   ShowPointer(now);
 }
 
+// A window manager may tell of the new size of a window it maximises before it tells that it
+// maximised it: the size before the last change is the one to keep then.
 void WindowManners::TakeWindowEvent(const SDL_WindowEvent& event) {
   const Uint32 notRestored = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && !HasFlag(window_, notRestored)) {
+    previous_ = {restored_.width, restored_.height};
     restored_.width = event.data1;
     restored_.height = event.data2;
+  } else if (event.event == SDL_WINDOWEVENT_MAXIMIZED && previous_.width > 0) {
+    restored_.width = previous_.width;
+    restored_.height = previous_.height;
+    previous_ = {};
   }
 }
 
 void WindowManners::NotePointerMotion(Micros now) {
-  ShowPointer(now);
+  if (!HasFlag(window_, SDL_WINDOW_FULLSCREEN)) {
+    ShowPointer(now);
+  }
 }
 
 void WindowManners::ShowPointer(Micros now) {

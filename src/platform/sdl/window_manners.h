@@ -9,8 +9,8 @@ namespace stakblok {
 
 // The window's manners towards the desktop: the game's icon and a class that matches the menu
 // entry (so that docks show the installed icon and group the window with the entry), a title
-// that tells of a pause, the mouse pointer hidden on entering fullscreen and after two seconds
-// at rest (shown again when moved),
+// that tells of a pause, the mouse pointer hidden in fullscreen and, in a window, after two
+// seconds at rest (shown again when moved),
 // and fullscreen, size and maximised state as the player left them, leaving fullscreen for the
 // window as it was before. Times are those of the machine's monotonic clock.
 class WindowManners {
@@ -48,6 +48,10 @@ class WindowManners {
 
   SDL_Window* window_;
   WindowState restored_;  // the size and maximised state to give back on leaving fullscreen
+  struct Size {
+    int width = 0, height = 0;
+  };
+  Size previous_;  // the restored size before its last change, until it is kept
   Micros pointerHideAt_ = kForever;
 };
 
