@@ -49,6 +49,7 @@ WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micro
   }
   if (saved.fullscreen) {
     SetFullscreen(true, now);
+    restored_.maximised = saved.maximised;  // the window manager may not have maximised it yet
   }
 }
 
