@@ -1,7 +1,6 @@
 # The desktop game: the program in a window of its own, with sound.
 add_library(stakblok_desktop ${CMAKE_CURRENT_LIST_DIR}/desktop_command_line.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/window_state_file.cpp)
-target_link_libraries(stakblok_desktop PUBLIC stakblok_persist)
 target_include_directories(stakblok_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(stakblok_desktop PRIVATE STAKBLOK_VERSION="${PROJECT_VERSION}")
 

@@ -2,11 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-
-#include "persist/replace_file.h"
 
 namespace stakblok {
 namespace {
@@ -96,12 +93,18 @@ void SaveWindowState(const std::optional<std::filesystem::path>& file, const Win
   if (!file) {
     return;
   }
-  std::error_code made;
-  std::filesystem::create_directories(file->parent_path(), made);
-  const int error = ReplaceFile(*file, FormatWindowState(state), WriteToSystem);
-  if (error != 0) {
-    std::fprintf(stderr, "stakblok: cannot keep the window's state in %s: %s\n", file->c_str(),
-                 std::strerror(error));
+  std::error_code error;
+  std::filesystem::create_directories(file->parent_path(), error);
+  const std::filesystem::path fresh = file->string() + ".new";
+  std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+  out << FormatWindowState(state);
+  out.close();
+  if (out) {
+    std::filesystem::rename(fresh, *file, error);
+  }
+  if (!out || error) {
+    std::filesystem::remove(fresh, error);
+    std::fprintf(stderr, "stakblok: cannot keep the window's state in %s\n", file->c_str());
   }
 }
 

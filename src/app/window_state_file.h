@@ -21,8 +21,9 @@ WindowState ReadWindowState(const std::string& text);
 
 // Reads the state from `file`; the default state when it cannot be read.
 WindowState LoadWindowState(const std::optional<std::filesystem::path>& file);
-// Writes the state to `file` (making its folder), safely; a failure is said on standard error
-// and leaves the game alone.
+// Writes the state to `file` (making its folder): beside it, then renamed over it, so that it is
+// whole or as it was, but not flushed to the disk, which would slow the game's end for the sake
+// of a window's size. A failure is said on standard error and leaves the game alone.
 void SaveWindowState(const std::optional<std::filesystem::path>& file, const WindowState& state);
 
 }  // namespace stakblok

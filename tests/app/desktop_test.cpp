@@ -73,6 +73,14 @@ TEST(WindowStateFileTest, IsSavedInAFolderItMakesAndLoadedBack) {
   SaveWindowState(file, state);
   EXPECT_EQ(LoadWindowState(file), state);
   EXPECT_EQ(ReadBytes(folder.Path() / "config/stakblok/window"), FormatWindowState(state));
+
+  // A folder that cannot be made: one line, and the game goes on.
+  WriteBytes(folder.Path() / "plain", "a file");
+  testing::internal::CaptureStderr();
+  SaveWindowState(WindowStateFile((folder.Path() / "plain").c_str(), nullptr), state);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "stakblok: cannot keep the window's state in " +
+                (folder.Path() / "plain/stakblok/window").string() + "\n");
 }
 
 }  // namespace
