@@ -3,7 +3,7 @@ find_package(PNG REQUIRED)
 
 add_library(stakblok_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp)
-target_link_libraries(stakblok_screenshot PUBLIC stakblok_platform PRIVATE stakblok_persist PNG::PNG)
+target_link_libraries(stakblok_screenshot PUBLIC stakblok_platform PRIVATE stakblok_files PNG::PNG)
 
 add_library(stakblok_headless
   ${CMAKE_CURRENT_LIST_DIR}/headless_script.cpp

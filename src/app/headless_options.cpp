@@ -1,5 +1,7 @@
 #include "app/headless_options.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,9 +35,11 @@ Script ReadScriptFile(const std::string& name) {
   if (std::filesystem::is_directory(name, error)) {
     throw BadInput("cannot read the script " + name + ": it is a folder");
   }
+  errno = 0;
   std::ifstream file(name, std::ios::binary);
   if (!file) {
-    throw BadInput("cannot read the script " + name);
+    const int reason = errno != 0 ? errno : EIO;
+    throw BadInput("cannot read the script " + name + ": " + std::strerror(reason));
   }
   try {
     return ReadScript(file);

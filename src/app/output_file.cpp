@@ -1,10 +1,9 @@
 #include "app/output_file.h"
 
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
-#include "persist/replace_file.h"
+#include "platform/file_store.h"
 
 namespace stakblok {
 namespace {
@@ -24,19 +23,13 @@ std::string WriteInPlace(const std::filesystem::path& path, std::string_view byt
 
 std::string WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code error;
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, error)) {
-    target = std::filesystem::canonical(path, error);
-    if (error) {
-      return error.message();
-    }
-  }
-  const std::filesystem::file_status status = std::filesystem::status(target, error);
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return WriteInPlace(target, bytes);
+    return WriteInPlace(path, bytes);
   }
-  const int failure = ReplaceFile(target, bytes, WriteToSystem);
-  return failure == 0 ? "" : std::strerror(failure);
+  const FileOutcome failure = SystemFileStore().RewriteFile(
+      path, bytes.size(), [bytes](const std::string&) { return std::string(bytes); });
+  return failure ? failure->detail : "";
 }
 
 }  // namespace stakblok

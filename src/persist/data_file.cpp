@@ -1,91 +1,88 @@
 #include "persist/data_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <string_view>
 
 #include "persist/byte_reader.h"
-#include "persist/data_file_writer.h"
 #include "persist/data_line.h"
-#include "persist/file_descriptor.h"
 #include "persist/file_errors.h"
 
 namespace stakblok {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0644;
+// A settings line is a few dozen bytes; a file is read no further than this. A line that goes
+// on beyond it is a file that ends too early.
+constexpr std::size_t kLongestFile = 64 * 1024;
+// What some editors put at the start of a UTF-8 file; skipped, never written.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-[[noreturn]] void ReportFileError(Program& program, int error) {
-  program.platform.FatalError(FileErrorMessage(error));
+[[noreturn]] void ReportFileError(Program& program, const FileError& error) {
+  program.platform.FatalError(FileFaultMessage(error.fault), error.detail);
 }
 
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// Opens the file for reading, creating it empty when it is missing (an existing file is left as
-// it is). Only a plain file is read: a folder or a device of that name is refused. A link to
-// nowhere gives -1 and counts as an empty file: nothing is created where it points, and the
-// first save puts a file of its own in place of the link.
-int OpenForReading(Program& program) {
-  const char* path = program.dataFile.c_str();
-  int fd = ::open(path, kReadFlags);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path, kReadFlags | O_CREAT | O_EXCL, kNewFileMode);
-    if (fd < 0 && errno == EEXIST) {
-      return -1;
-    }
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
   }
-  if (fd < 0) {
-    ReportFileError(program, errno);
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    ReportFileError(program, EACCES);
-  }
-  return fd;
+  return bytes;
 }
 
-std::size_t ReadChunk(Program& program, int fd, char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, size);
-    if (count >= 0) {
-      return static_cast<std::size_t>(count);
-    }
-    if (errno != EINTR) {
-      ReportFileError(program, errno);
-    }
+ByteReader ReaderOf(std::string_view bytes) {
+  return ByteReader([bytes](char* buffer, std::size_t size) mutable {
+    const std::size_t count = bytes.copy(buffer, size);
+    bytes.remove_prefix(count);
+    return count;
+  });
+}
+
+// Takes the record of the stored line instead of the program's when it is at least as good: a
+// higher score, or the same one (the stored holder keeps it).
+void KeepBetterStoredRecord(Record& record, std::string_view stored) {
+  ByteReader reader = ReaderOf(WithoutByteOrderMark(stored));
+  Options storedOptions;
+  Record storedRecord;
+  if (ReadDataLine(reader, storedOptions, storedRecord) &&
+      storedRecord.recordScore >= record.recordScore) {
+    record = storedRecord;
   }
 }
 
 }  // namespace
 
 void LoadDataFile(Program& program) {
-  const FileDescriptor file(OpenForReading(program));
-  ByteReader reader([&program, &file](char* buffer, std::size_t size) {
-    return ReadChunk(program, file.Get(), buffer, size);
-  });
-  if (!file.IsOpen() || reader.Peek() == ByteReader::kEnd) {
+  LoadDataFileWith(program, SystemFileStore());
+}
+
+void SaveDataFile(Program& program) {
+  SaveDataFileWith(program, SystemFileStore());
+}
+
+void LoadDataFileWith(Program& program, FileStore& files) {
+  std::string bytes;
+  if (FileOutcome error = files.ReadFile(program.dataFile, kLongestFile, bytes)) {
+    ReportFileError(program, *error);
+  }
+  const std::string_view line = WithoutByteOrderMark(bytes);
+  if (line.empty()) {
     DefaultOptions(program);
     program.record = DefaultRecord();
     return;
   }
+  ByteReader reader = ReaderOf(line);
   if (!ReadDataLine(reader, program.options, program.record)) {
-    program.platform.FatalError(kPastEndOfFile);
+    program.platform.FatalError(
+        kPastEndOfFile, program.dataFile.string() + ": the line ends before its tenth field");
   }
   BringOptionsIntoRange(program.options);
 }
 
-void SaveDataFile(Program& program) {
-  SaveDataFileWith(program, WriteToSystem);
-}
-
-void SaveDataFileWith(Program& program, const WriteCall& write) {
-  const std::string line = FormatDataLine(program.options, program.record);
-  if (const int error = ReplaceFile(program.dataFile, line, write); error != 0) {
-    ReportFileError(program, error);
+void SaveDataFileWith(Program& program, FileStore& files) {
+  const auto rewrite = [&program](const std::string& stored) {
+    KeepBetterStoredRecord(program.record, stored);
+    return FormatDataLine(program.options, program.record);
+  };
+  if (FileOutcome error = files.RewriteFile(program.dataFile, kLongestFile, rewrite)) {
+    ReportFileError(program, *error);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace stakblok {
 
@@ -116,12 +117,22 @@ bool ReadName(ByteReader& reader, std::string& name) {
   return true;
 }
 
-// The name as the line can carry it. A name that would not read back (a comma or a carriage
-// return inside, which only a quoted field of a hand-edited file gives; blanks, tabs, line feeds
-// or a double quote in front; blanks at the end) is written without those characters, so that
-// the line always reads back to the same ten fields.
+// A name with a comma (which only a quoted field of a hand-edited file gives) goes between
+// double quotes, which keep it whole; only the line breaks, and the double quotes that would end
+// it early, are left out.
+std::string QuotedLineName(std::string name) {
+  std::erase_if(name, [](char c) { return c == kCarriageReturn || c == kLineFeed || c == kQuote; });
+  return "\"" + name + "\"";
+}
+
+// The name as the line can carry it. Any other name that would not read back (a carriage return
+// inside; blanks, tabs, line feeds or a double quote in front; blanks at the end) is written
+// without those characters, so that the line always reads back to the same ten fields.
 std::string LineName(std::string name) {
-  std::erase_if(name, [](char c) { return c == kComma || c == kCarriageReturn; });
+  if (name.find(kComma) != std::string::npos) {
+    return QuotedLineName(std::move(name));
+  }
+  std::erase(name, kCarriageReturn);
   name.erase(0, name.find_first_not_of(" \t\n\""));
   name.erase(name.find_last_not_of(' ') + 1);
   return name;

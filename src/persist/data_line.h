@@ -14,9 +14,10 @@ Record DefaultRecord();
 
 // The one line of the settings-and-record file: the ten values in file order (level, sound,
 // time limit, width, record score, lines, level, name, time, block style), each number in its
-// NumberText form and one blank, the name as it is (less what the line cannot carry: commas and
-// carriage returns, blanks, tabs, line feeds and double quotes in front, blanks at the end),
-// separated by commas and ended by CR LF.
+// NumberText form and one blank, the name as it is (a name with a comma between double quotes,
+// less its line breaks and double quotes; any other less what the line cannot carry: carriage
+// returns, blanks, tabs, line feeds and double quotes in front, blanks at the end), separated by
+// commas and ended by CR LF.
 std::string FormatDataLine(const Options& options, const Record& record);
 
 // Reads the ten fields in file order. Returns false when the bytes end before the tenth field.

@@ -1,22 +1,17 @@
 #include "persist/file_errors.h"
 
-#include <cerrno>
-
 namespace stakblok {
 
-std::string FileErrorMessage(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
+const std::string& FileFaultMessage(FileFault fault) {
+  switch (fault) {
+    case FileFault::kAccessDenied:
       return kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
+    case FileFault::kDiskFull:
       return kDiskFull;
-    default:
-      return kDeviceError;
+    case FileFault::kDeviceError:
+      break;
   }
+  return kDeviceError;
 }
 
 }  // namespace stakblok

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/file_store.h"
+
 namespace stakblok {
 
 // The fatal messages of the settings-and-record file, in code page 437.
@@ -14,7 +16,7 @@ inline const std::string kDeviceError =
     "Erreur d'entr\x82"
     "e/sortie";
 
-// The message for a failed file operation with the system's error number `error`.
-std::string FileErrorMessage(int error);
+// The message for a failed file operation of the kind `fault`.
+const std::string& FileFaultMessage(FileFault fault);
 
 }  // namespace stakblok

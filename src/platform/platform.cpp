@@ -247,7 +247,7 @@ void Platform::StopSecondTick() {
   nextTick_ = kForever;
 }
 
-void Platform::FatalError(const std::string& message) {
+void Platform::FatalError(const std::string& message, const std::string& detail) {
   NoteActivity();
   if (cursorColumn_ != 1) {
     NewLine();
@@ -255,7 +255,7 @@ void Platform::FatalError(const std::string& message) {
   textColour_ = kWhite;
   PrintText(message, true);
   PrintText(Cp437FromUtf8("Appuyez sur une touche pour retourner au système"), true);
-  std::cerr << Utf8FromCp437(message) << '\n';
+  std::cerr << Utf8FromCp437(message) << (detail.empty() ? "" : ": ") << detail << '\n';
   PresentIfChanged();
   try {
     while (keys_.Empty()) {

@@ -78,8 +78,9 @@ class Platform {
   void ResetMusic();
 
   // Shows the message on a new line, then "Appuyez sur une touche pour retourner au système",
-  // writes the message to standard error, waits for a key and throws FatalExit.
-  [[noreturn]] void FatalError(const std::string& message);
+  // writes the message to standard error (followed by `detail`, UTF-8, when there is one),
+  // waits for a key and throws FatalExit.
+  [[noreturn]] void FatalError(const std::string& message, const std::string& detail = "");
 
   // For the entry points and tests.
   const Screen& GetScreen() const { return screen_; }

@@ -61,8 +61,9 @@ TEST_F(HeadlessBinaryTest, AnOutputThatCannotBeWrittenLeavesTheFileThatWasThere)
     std::ofstream(File("out")) << "the player's own";
     EXPECT_EQ(Run(option + " out", smallFiles), 1) << option;
     EXPECT_EQ(Read("out"), "the player's own") << option;
-    EXPECT_NE(Read("errors.txt").find("cannot write out: File too large"), std::string::npos)
-        << Read("errors.txt");
+    const std::string errors = Read("errors.txt");
+    EXPECT_NE(errors.find("cannot write out: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(": File too large"), std::string::npos) << errors;
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
       ++files;
@@ -81,12 +82,16 @@ TEST_F(HeadlessBinaryTest, ADeviceIsWrittenIntoAndNeverReplaced) {
   EXPECT_EQ(Run("--text /dev/null"), 0) << Read("errors.txt");
 }
 
-TEST_F(HeadlessBinaryTest, AScriptThatIsAFolderIsABadCommandLine) {
+TEST_F(HeadlessBinaryTest, AScriptThatCannotBeReadIsABadCommandLineThatSaysWhy) {
   std::filesystem::create_directory(File("scripts"));
-  EXPECT_EQ(Run("--script scripts"), 2);
-  EXPECT_NE(Read("errors.txt").find("cannot read the script scripts: it is a folder"),
-            std::string::npos)
-      << Read("errors.txt");
+  for (const auto& [name, reason] : {std::pair{"scripts", "it is a folder"},
+                                     std::pair{"missing", "No such file or directory"}}) {
+    EXPECT_EQ(Run(std::string("--script ") + name), 2);
+    EXPECT_NE(
+        Read("errors.txt").find(std::string("cannot read the script ") + name + ": " + reason),
+        std::string::npos)
+        << Read("errors.txt");
+  }
 }
 
 TEST_F(HeadlessBinaryTest, SettingsNamesTheFileToUseInsteadOfTheFolders) {

@@ -47,10 +47,14 @@ void RequireSameNumber(float read, float again) {
   }
 }
 
-// The names that the line carries unchanged: no comma or carriage return inside, no blank, tab,
-// line feed or double quote in front, no blank at the end.
+// The names that the line carries unchanged: a name with a comma when it holds no line break or
+// double quote; any other with no carriage return inside, no blank, tab, line feed or double
+// quote in front, no blank at the end.
 bool LineCarriesName(const std::string& name) {
-  if (name.find_first_of(",\r") != std::string::npos) {
+  if (name.find(',') != std::string::npos) {
+    return name.find_first_of("\r\n\"") == std::string::npos;
+  }
+  if (name.find('\r') != std::string::npos) {
     return false;
   }
   if (name.empty()) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "persist/data_file_writer.h"
+#include <tuple>
+
+#include "persist/data_line.h"
 #include "platform/text_encoding.h"
 #include "support/scenario.h"
 #include "support/test_files.h"
@@ -75,18 +77,119 @@ TEST(DataFileTest, FolderInPlaceOfTheFileIsRefused) {
   EXPECT_EQ(scenario.FatalMessage(), Cp437FromUtf8("Accès refusé"));
 }
 
-TEST(DataFileTest, FullDiskStopsTheProgramAndKeepsTheOldFile) {
-  for (const std::size_t room : {std::size_t{0}, std::size_t{30}}) {
-    SCOPED_TRACE(room);
+// File operations that fail with the error given, after the read when `failSave`.
+class FailingStore : public FileStore {
+ public:
+  FailingStore(FileError error, bool failSave) : error_(std::move(error)), failSave_(failSave) {}
+  FileOutcome ReadFile(const fs::path&, std::size_t, std::string& bytes) override {
+    bytes = kLine;
+    return failSave_ ? FileOutcome{} : error_;
+  }
+  FileOutcome RewriteFile(const fs::path&, std::size_t, const FileRewrite&) override {
+    return error_;
+  }
+
+ private:
+  FileError error_;
+  bool failSave_;
+};
+
+TEST(DataFileTest, AFileErrorStopsTheProgramWithItsMessageAndItsDetailOnStandardError) {
+  struct Case {
+    FileFault fault;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{FileFault::kAccessDenied, "Accès refusé"}, Case{FileFault::kDiskFull, "Disque saturé"},
+        Case{FileFault::kDeviceError, "Erreur d'entrée/sortie"}}) {
+    for (const bool failSave : {false, true}) {
+      SCOPED_TRACE(c.message);
+      Scenario scenario;
+      FailingStore store({c.fault, "cannot do it to /the/path: the reason"}, failSave);
+      testing::internal::CaptureStderr();
+      const Scenario::Ending ending = scenario.Run(
+          [&store](Program& program) {
+            LoadDataFileWith(program, store);
+            SaveDataFileWith(program, store);
+          },
+          10);
+      const std::string standardError = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(ending, Scenario::Ending::kFatal);
+      EXPECT_EQ(scenario.FatalMessage(), Cp437FromUtf8(c.message));
+      EXPECT_EQ(standardError,
+                std::string(c.message) + ": cannot do it to /the/path: the reason\n");
+    }
+  }
+}
+
+TEST(DataFileTest, AFileEndingEarlyIsNamedOnStandardError) {
+  Scenario scenario;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunWithFile(scenario, " 4 , 1 ,", LoadDataFile), Scenario::Ending::kFatal);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Entrée hors des limites du fichier: " + scenario.DataFile().string() +
+                ": the line ends before its tenth field\n");
+}
+
+TEST(DataFileTest, AFirstLineLongerThanTheReadBoundIsAFileThatEndsEarly) {
+  Scenario scenario;
+  const std::string longName(64 * 1024, 'n');
+  const std::string line = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ," + longName + ", 1854 , 3 \r\n";
+  ASSERT_EQ(RunWithFile(scenario, line, LoadDataFile), Scenario::Ending::kFatal);
+  EXPECT_EQ(scenario.FatalMessage(), Cp437FromUtf8("Entrée hors des limites du fichier"));
+  EXPECT_EQ(scenario.FileBytes(), line);
+}
+
+TEST(DataFileTest, AByteOrderMarkIsSkippedAndNotWritten) {
+  Scenario scenario;
+  ASSERT_EQ(RunWithFile(scenario, "\xEF\xBB\xBF" + kLine,
+                        [](Program& program) {
+                          LoadDataFile(program);
+                          SaveDataFile(program);
+                        }),
+            Scenario::Ending::kReturned);
+  EXPECT_EQ(scenario.GetProgram().options.level, 4);
+  EXPECT_EQ(scenario.FileBytes(), kLine);
+}
+
+// Another copy of the program stored `stored` after this one loaded kLine; this one then saves
+// its own record with the options changed.
+struct SecondCopyCase {
+  const char* what;
+  Record own;
+  std::string stored;
+  Record kept;
+};
+
+TEST(DataFileTest, ASaveNeverReplacesABetterStoredRecordAndShowsItFromThenOn) {
+  const std::string storedBetter = " 0 , 2 , 0 , 10 , 7000 , 50 , 9 ,Cy, 400 , 3 \r\n";
+  const Record better{7000, 50, 9, "Cy", 400};
+  const Record mine{6000, 45, 8, "Di", 380};
+  const Record tie{7000, 45, 8, "Di", 380};
+  const SecondCopyCase cases[] = {
+      {"a better record stored", mine, storedBetter, better},
+      {"the same score stored: the stored holder keeps it", tie, storedBetter, better},
+      {"a worse record stored", mine, kLine, mine},
+      {"a damaged line stored", mine, " 4 , 1 ,", mine},
+  };
+  for (const SecondCopyCase& c : cases) {
+    SCOPED_TRACE(c.what);
     Scenario scenario;
-    const auto saveOnFullDisk = [room](Program& program) {
-      LoadDataFile(program);
-      program.record.recordScore = 999999;
-      SaveDataFileWith(program, FillingDisk(room));
-    };
-    ASSERT_EQ(RunWithFile(scenario, kLine, saveOnFullDisk), Scenario::Ending::kFatal);
-    EXPECT_EQ(scenario.FatalMessage(), Cp437FromUtf8("Disque saturé"));
-    EXPECT_EQ(scenario.FileBytes(), kLine);
+    ASSERT_EQ(RunWithFile(scenario, kLine,
+                          [&c, &scenario](Program& program) {
+                            LoadDataFile(program);
+                            scenario.WriteFile(c.stored);
+                            program.record = c.own;
+                            program.options.level = 9;
+                            SaveDataFile(program);
+                          }),
+              Scenario::Ending::kReturned);
+    const Record& shown = scenario.GetProgram().record;
+    EXPECT_EQ(std::tie(shown.recordScore, shown.recordName, shown.recordTime),
+              std::tie(c.kept.recordScore, c.kept.recordName, c.kept.recordTime));
+    Options options = scenario.GetProgram().options;
+    EXPECT_EQ(options.level, 9);
+    EXPECT_EQ(scenario.FileBytes(), FormatDataLine(options, c.kept));
   }
 }
 
@@ -110,24 +213,28 @@ std::optional<std::string> RunUnprivilegedIn(Scenario& scenario, fs::perms folde
   return message;
 }
 
-TEST(DataFileTest, ReadOnlyFileOrFolderIsRefusedAndTheFileKept) {
+TEST(DataFileTest, AReadOnlyFileIsRefusedAndAReadOnlyFolderHasItsFileRewrittenInPlace) {
   struct Case {
     const char* what;
     fs::perms folderMode;
     fs::perms fileMode;
+    std::string message;
   };
-  const Case cases[] = {{"read-only file", fs::perms(0755), fs::perms(0444)},
-                        {"read-only folder", fs::perms(0555), fs::perms(0644)}};
+  const Case cases[] = {{"read-only file", fs::perms(0755), fs::perms(0444), "Accès refusé"},
+                        {"read-only folder", fs::perms(0555), fs::perms(0644), "no fatal error"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scenario scenario;
     scenario.WriteFile(kLine);
     const auto message = RunUnprivilegedIn(scenario, c.folderMode, c.fileMode, [](Program& p) {
       LoadDataFile(p);
+      p.options.level = 7;
       SaveDataFile(p);
     });
-    EXPECT_EQ(message, Cp437FromUtf8("Accès refusé"));
-    EXPECT_EQ(scenario.FileBytes(), kLine);
+    EXPECT_EQ(message, Cp437FromUtf8(c.message));
+    const bool saved = c.message == "no fatal error";
+    EXPECT_EQ(scenario.FileBytes(),
+              saved ? " 7 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo Ek, 300 , 2 \r\n" : kLine);
   }
 }
 

@@ -48,6 +48,39 @@ TEST(DataLineTest, WrittenLineReadsBackToTheSameValues) {
   EXPECT_EQ(Tie(readRecord), Tie(record));
 }
 
+TEST(DataLineTest, ANameWithACommaIsWrittenBetweenQuotesAndEveryOtherAsItIs) {
+  struct Case {
+    std::string name;
+    std::string field;  // as written between its two commas
+    std::string readBack;
+  };
+  const std::string nul("Ko\0r\x82", 5);
+  const Case cases[] = {
+      {"Doe, John", "\"Doe, John\"", "Doe, John"},
+      {"  Smith, J.  ", "\"  Smith, J.  \"", "  Smith, J.  "},
+      {"Ek,\r\nBo", "\"Ek,Bo\"", "Ek,Bo"},
+      {",", "\",\"", ","},
+      {"Ada  Lovelace", "Ada  Lovelace", "Ada  Lovelace"},
+      {nul, nul, nul},
+      {"Bo\nEk", "Bo\nEk", "Bo\nEk"},
+      {"  Bo  ", "Bo", "Bo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record record = DefaultRecord();
+    record.recordName = c.name;
+    const std::string line = FormatDataLine(kDefaultOptions, record);
+    EXPECT_EQ(line, " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ," + c.field + ", 1854 , 3 \r\n");
+    ByteReader reader = ReaderOf(line);
+    Options options;
+    Record readRecord;
+    ASSERT_TRUE(ReadDataLine(reader, options, readRecord));
+    EXPECT_EQ(readRecord.recordName, c.readBack);
+    EXPECT_EQ(readRecord.recordTime, 1854);
+    EXPECT_EQ(options.blockStyle, 3);
+  }
+}
+
 struct ReadCase {
   const char* what;
   std::string bytes;

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/font.h"
 
@@ -97,6 +98,22 @@ TEST(GlyphFor, AccentedEsKeepTheLetterUnderTheirMarks) {
   for (int row = 2; row < 8; ++row) {
     EXPECT_EQ(acute[row], plain[row]) << row;
     EXPECT_EQ(grave[row], plain[row]) << row;
+  }
+}
+
+// Each capital accented letter tells itself from its small letter at a glance: they differ in
+// the letter's shape or height, not only in a pixel or two of one row.
+TEST(GlyphFor, AccentedCapitalsDifferFromTheirSmallLettersInSeveralRows) {
+  const std::pair<std::uint8_t, std::uint8_t> pairs[] = {{0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86},
+                                                         {0x90, 0x82}, {0x92, 0x91}, {0x99, 0x94},
+                                                         {0x9A, 0x81}, {0xA5, 0xA4}};
+  for (const auto& [capital, small] : pairs) {
+    SCOPED_TRACE(capital);
+    int differingRows = 0;
+    for (int row = 0; row < 8; ++row) {
+      differingRows += GlyphFor(capital)[row] != GlyphFor(small)[row] ? 1 : 0;
+    }
+    EXPECT_GE(differingRows, 3);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <set>
 #include <string>
 
 #include "persist/data_file.h"
@@ -88,11 +89,12 @@ TEST(SaveCrashTest, AKillAtAnyMomentOfASaveLeavesTheOldLineOrTheNewOneWhole) {
     const int saved = LoadedSave(folder.DataFile());
     ASSERT_GE(saved, last) << "after kill " << kill;
     ASSERT_EQ(ReadBytes(folder.DataFile()), LineOf(saved)) << "after kill " << kill;
+    // A kill between the creation of the fresh file and its rename leaves that file behind,
+    // until the next start clears it.
+    ASSERT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"}) << "after kill " << kill;
     last = saved;
   }
-  // A kill between the creation of the fresh file and its rename leaves that file behind.
-  std::cout << kKills << " kills during " << last
-            << " saves; fresh files left behind: " << folder.Names().size() - 1 << "\n";
+  std::cout << kKills << " kills during " << last << " saves\n";
 }
 
 // What the child on the small disk found wrong, one line each; "skip: ..." when it could not
@@ -128,18 +130,23 @@ void TakeEveryInode(const fs::path& folder) {
   }
 }
 
-// Runs a start and a save of a new record on the file; the fatal message, or empty.
-std::string SaveNewRecord(const fs::path& file) {
+// Runs a start and a save of the record of save number `n` on the file; the fatal message, or
+// empty.
+std::string SaveRecord(const fs::path& file, int n) {
   Scenario scenario;
   scenario.GetProgram().dataFile = file;
   const Scenario::Ending ending = scenario.Run(
-      [](Program& program) {
+      [n](Program& program) {
         LoadDataFile(program);
-        program.record = RecordOf(2);
+        program.record = RecordOf(n);
         SaveDataFile(program);
       },
       10);
   return ending == Scenario::Ending::kFatal ? scenario.FatalMessage() : "";
+}
+
+std::string SaveNewRecord(const fs::path& file) {
+  return SaveRecord(file, 2);
 }
 
 void CheckFullDisk(const fs::path& disk, Findings& findings) {
@@ -147,6 +154,7 @@ void CheckFullDisk(const fs::path& disk, Findings& findings) {
   const std::string diskFull = Cp437FromUtf8("Disque saturé");
   WriteBytes(file, LineOf(1));
   FillDisk(disk);
+  findings.Expect(SaveRecord(file, 1).empty(), "a save of the line in the file needed room");
   findings.Expect(SaveNewRecord(file) == diskFull, "a full disk did not stop the save");
   findings.Expect(ReadBytes(file) == LineOf(1), "a full disk changed the file");
   findings.Expect(LoadedSave(file) == 1, "the program did not start from the old line");

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "persist/replace_file.h"
+#include "platform/posix/replace_content.h"
 #include "support/temporary_folder.h"
 
 namespace stakblok {

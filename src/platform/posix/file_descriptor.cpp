@@ -1,4 +1,4 @@
-#include "persist/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 
 #include <cerrno>
 

@@ -1,0 +1,407 @@
+#include "platform/posix/posix_file_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "support/test_files.h"
+
+namespace stakblok {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOldContent = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
+const std::string kNewContent = " 5 , 1 , 60 , 12 , 200000 , 250 , 19 ,Ada, 2000 , 1 \r\n";
+constexpr std::size_t kLimit = 64 * 1024;
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  ::lstat(path.c_str(), &status);
+  return status;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  return StatusOf(path).st_mode & 07777;
+}
+
+bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
+
+FileOutcome Replace(const fs::path& path, const std::string& contents,
+                    const WriteCall& write = ::write) {
+  PosixFileStore store(write);
+  return store.RewriteFile(path, kLimit, [&contents](const std::string&) { return contents; });
+}
+
+FileOutcome Read(const fs::path& path, std::string& bytes) {
+  PosixFileStore store(::write);
+  return store.ReadFile(path, kLimit, bytes);
+}
+
+TEST(PosixFileStoreTest, MissingFileIsCreatedEmptyByARead) {
+  TemporaryFolder folder;
+  std::string bytes = "stale";
+  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+TEST(PosixFileStoreTest, RewriteSeesTheStoredBytesAndReplacesThemKeepingTheMode) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent + "and more old bytes than the new line has");
+  fs::permissions(folder.DataFile(), fs::perms(0600));
+  PosixFileStore store(::write);
+  std::string seen;
+  ASSERT_EQ(store.RewriteFile(folder.DataFile(), kLimit,
+                              [&seen](const std::string& stored) {
+                                seen = stored;
+                                return kNewContent;
+                              }),
+            std::nullopt);
+  EXPECT_EQ(seen, kOldContent + "and more old bytes than the new line has");
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+  EXPECT_EQ(ModeOf(folder.DataFile()), 0600u);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+TEST(PosixFileStoreTest, ReadStopsAtTheLimit) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), "head");
+  // A terabyte of nothing after the head: only the limit is read, at once.
+  ASSERT_EQ(::truncate(folder.DataFile().c_str(), off_t{1} << 40), 0);
+  std::string bytes;
+  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
+  EXPECT_EQ(bytes.size(), kLimit);
+  EXPECT_EQ(bytes.substr(0, 5), std::string("head\0", 5));
+}
+
+TEST(PosixFileStoreTest, FullDiskLeavesTheOldFileWholeAndSaysSo) {
+  for (const std::size_t room : {std::size_t{0}, std::size_t{1}, kNewContent.size() - 1}) {
+    SCOPED_TRACE(room);
+    TemporaryFolder folder;
+    WriteBytes(folder.DataFile(), kOldContent);
+    const FileOutcome error = Replace(folder.DataFile(), kNewContent, FillingDisk(room));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->fault, FileFault::kDiskFull);
+    EXPECT_NE(error->detail.find(folder.Path().string()), std::string::npos) << error->detail;
+    EXPECT_NE(error->detail.find("No space left on device"), std::string::npos) << error->detail;
+    EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+  }
+}
+
+TEST(PosixFileStoreTest, AFailedRewriteOfAMissingFileLeavesNothing) {
+  TemporaryFolder folder;
+  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
+  EXPECT_EQ(folder.Names(), std::set<std::string>{});
+  // The file another copy created meanwhile is not this save's to remove.
+  WriteBytes(folder.DataFile(), "");
+  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+TEST(PosixFileStoreTest, ContentEqualToTheFileWritesNothingEvenOnAFullDisk) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  const ino_t before = StatusOf(folder.DataFile()).st_ino;
+  EXPECT_EQ(Replace(folder.DataFile(), kOldContent, FillingDisk(0)), std::nullopt);
+  EXPECT_EQ(StatusOf(folder.DataFile()).st_ino, before);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+}
+
+TEST(PosixFileStoreTest, FreshFilesLeftByCutShortSavesAreClearedByTheNextRead) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  const fs::path target = folder.Path() / "target";
+  WriteBytes(target, "untouched");
+  // What saves killed between the creation of their fresh file and its rename leave, and a
+  // link planted where this process's own fresh file would go.
+  WriteBytes(folder.Path() / ".stakblok.dat.99999-0.tmp", "cut");
+  WriteBytes(folder.Path() / ".stakblok.dat.1-7.tmp", "cut");
+  fs::create_symlink(target,
+                     folder.Path() / (".stakblok.dat." + std::to_string(::getpid()) + "-0.tmp"));
+  WriteBytes(folder.Path() / ".stakblok.dat.notes", "the player's own");
+  std::string bytes;
+  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
+  EXPECT_EQ(folder.Names(),
+            (std::set<std::string>{"stakblok.dat", "target", ".stakblok.dat.notes"}));
+  EXPECT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
+  EXPECT_EQ(ReadBytes(target), "untouched");
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+}
+
+TEST(PosixFileStoreTest, ALinkIsFollowedAndItsTargetReplacedInItsOwnFolder) {
+  TemporaryFolder folder;
+  TemporaryFolder elsewhere;
+  const fs::path target = elsewhere.Path() / "kept.dat";
+  WriteBytes(target, kOldContent);
+  fs::create_symlink(fs::relative(target, folder.Path()), folder.DataFile());
+  std::string bytes;
+  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
+  EXPECT_EQ(bytes, kOldContent);
+  ASSERT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(folder.DataFile()));
+  EXPECT_EQ(ReadBytes(target), kNewContent);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+  EXPECT_EQ(elsewhere.Names(), std::set<std::string>{"kept.dat"});
+}
+
+TEST(PosixFileStoreTest, ALinkToNowhereCreatesItsTarget) {
+  TemporaryFolder folder;
+  TemporaryFolder elsewhere;
+  const fs::path target = elsewhere.Path() / "new.dat";
+  fs::create_symlink(target, folder.DataFile());
+  std::string bytes;
+  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
+  ASSERT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(folder.DataFile()));
+  EXPECT_EQ(ReadBytes(target), kNewContent);
+}
+
+TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlaceAndNeverExecutable) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent + "longer than the new content");
+  const fs::path other = folder.Path() / "other-name.dat";
+  fs::create_hard_link(folder.DataFile(), other);
+  ASSERT_EQ(::chmod(other.c_str(), 04764), 0);
+  ASSERT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
+  EXPECT_EQ(ModeOf(folder.DataFile()), 0664) << "still set-id or executable";
+  EXPECT_EQ(ReadBytes(other), kNewContent);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"stakblok.dat", "other-name.dat"}));
+}
+
+TEST(PosixFileStoreTest, TheFreshFileMayBeReadAndWrittenAndNoMoreLessTheUmask) {
+  struct Case {
+    mode_t old;
+    mode_t umask;
+    mode_t fresh;
+  };
+  for (const Case& c : {Case{04755, 022, 0644}, Case{0666, 022, 0644}, Case{0666, 0, 0666},
+                        Case{01640, 0, 0640}, Case{0600, 077, 0600}}) {
+    SCOPED_TRACE(c.old);
+    TemporaryFolder folder;
+    WriteBytes(folder.DataFile(), kOldContent);
+    ASSERT_EQ(::chmod(folder.DataFile().c_str(), c.old), 0);
+    const mode_t saved = ::umask(c.umask);
+    const FileOutcome error = Replace(folder.DataFile(), kNewContent);
+    ::umask(saved);
+    ASSERT_EQ(error, std::nullopt);
+    EXPECT_EQ(ModeOf(folder.DataFile()), c.fresh);
+  }
+}
+
+TEST(PosixFileStoreTest, TheFreshFileKeepsTheOwnerAndGroup) {
+  if (!RunningAsRoot()) {
+    GTEST_SKIP() << "only root can save a file that belongs to someone else";
+  }
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  GiveToUnprivileged(folder.DataFile());
+  const struct stat before = StatusOf(folder.DataFile());
+  ASSERT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
+  const struct stat after = StatusOf(folder.DataFile());
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+TEST(PosixFileStoreTest, WhatAnotherUserMayHavePutInTheFolderIsRefused) {
+  if (!RunningAsRoot()) {
+    GTEST_SKIP() << "making files of another user needs root";
+  }
+  TemporaryFolder secrets;
+  const fs::path secret = secrets.Path() / "secret";
+  WriteBytes(secret, "root only");
+  fs::permissions(secret, fs::perms(0600));
+  struct Case {
+    const char* what;
+    bool link;
+    fs::perms folderMode;
+    bool folderOfTheUser;
+    const char* sudoUid;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another's link, folder everyone may write to", true, fs::perms(01777), false, "", true},
+      {"another's file, folder everyone may write to", false, fs::perms(0777), false, "", true},
+      {"another's file, folder its group may write to", false, fs::perms(0775), false, "", true},
+      {"another's link, in that user's folder", true, fs::perms(0755), true, "", true},
+      {"another's link, in that user's folder, another user ran sudo", true, fs::perms(0755), true,
+       "1000", true},
+      {"another's file, folder no one else may write to", false, fs::perms(0755), false, "", false},
+      {"the file of the user who ran sudo, in that user's folder", false, fs::perms(0755), true,
+       "65534", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolder folder;
+    if (c.link) {
+      fs::create_symlink(secret, folder.DataFile());
+      ASSERT_EQ(::lchown(folder.DataFile().c_str(), 65534, 65534), 0);
+    } else {
+      WriteBytes(folder.DataFile(), kOldContent);
+      GiveToUnprivileged(folder.DataFile());
+    }
+    if (c.folderOfTheUser) {
+      GiveToUnprivileged(folder.Path());
+    }
+    fs::permissions(folder.Path(), c.folderMode);
+    ::setenv("SUDO_UID", c.sudoUid, 1);
+    std::string bytes;
+    const FileOutcome readError = Read(folder.DataFile(), bytes);
+    const FileOutcome saveError = Replace(folder.DataFile(), kNewContent);
+    ::unsetenv("SUDO_UID");
+    ASSERT_EQ(readError.has_value(), c.refused);
+    ASSERT_EQ(saveError.has_value(), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(readError->fault, FileFault::kAccessDenied);
+      EXPECT_NE(readError->detail.find("belongs to another user"), std::string::npos)
+          << readError->detail;
+      EXPECT_EQ(bytes, "");
+    }
+    EXPECT_EQ(ReadBytes(secret), "root only");
+  }
+}
+
+TEST(PosixFileStoreTest, ANamedPipeIsRefusedWithoutOpeningIt) {
+  TemporaryFolder folder;
+  ASSERT_EQ(::mkfifo(folder.DataFile().c_str(), 0644), 0);
+  // A writer waits in its open until someone opens the pipe for reading.
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::open(folder.DataFile().c_str(), O_WRONLY);
+    ::_exit(0);
+  }
+  std::string bytes;
+  const FileOutcome readError = Read(folder.DataFile(), bytes);
+  const FileOutcome saveError = Replace(folder.DataFile(), kNewContent);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int status = 0;
+  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the pipe was opened";
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+  ASSERT_TRUE(readError.has_value());
+  ASSERT_TRUE(saveError.has_value());
+  EXPECT_EQ(readError->fault, FileFault::kAccessDenied);
+  EXPECT_NE(readError->detail.find("a named pipe, not a plain file"), std::string::npos);
+  EXPECT_EQ(saveError->fault, FileFault::kAccessDenied);
+}
+
+TEST(PosixFileStoreTest, DevicesAndFoldersAreRefused) {
+  for (const fs::path device : {"/dev/ptmx", "/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(device);
+    TemporaryFolder folder;
+    fs::create_symlink(device, folder.DataFile());
+    std::string bytes;
+    const FileOutcome error = Read(folder.DataFile(), bytes);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->fault, FileFault::kAccessDenied);
+    EXPECT_NE(error->detail.find("a device, not a plain file"), std::string::npos);
+  }
+  TemporaryFolder folder;
+  fs::create_directory(folder.DataFile());
+  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent).has_value());
+}
+
+// The folder and the file belong to the unprivileged user; `folderMode` and `fileMode` decide
+// what it may do. The outcome of the save as the user sees it: "saved", or the kind of error.
+std::optional<std::string> ReplaceAsUnprivileged(const TemporaryFolder& folder,
+                                                 fs::perms folderMode, fs::perms fileMode) {
+  WriteBytes(folder.DataFile(), kOldContent);
+  GiveToUnprivileged(folder.Path());
+  GiveToUnprivileged(folder.DataFile());
+  fs::permissions(folder.DataFile(), fileMode);
+  fs::permissions(folder.Path(), folderMode);
+  return RunUnprivileged([&folder] {
+    const FileOutcome error = Replace(folder.DataFile(), kNewContent);
+    return !error ? std::string("saved")
+                  : std::to_string(static_cast<int>(error->fault)) + " " + error->detail;
+  });
+}
+
+TEST(PosixFileStoreTest, AReadOnlyFileIsRefused) {
+  for (const fs::perms folderMode : {fs::perms(0755), fs::perms(0555)}) {
+    TemporaryFolder folder;
+    const auto result = ReplaceAsUnprivileged(folder, folderMode, fs::perms(0444));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->starts_with(std::to_string(static_cast<int>(FileFault::kAccessDenied))))
+        << *result;
+    EXPECT_NE(result->find("Permission denied"), std::string::npos) << *result;
+    EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+  }
+}
+
+TEST(PosixFileStoreTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
+  TemporaryFolder folder;
+  const auto result = ReplaceAsUnprivileged(folder, fs::perms(0555), fs::perms(0644));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, "saved");
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+TEST(PosixFileStoreTest, ARemovedWorkingFolderIsNamedAsSuch) {
+  TemporaryFolder folder;
+  const fs::path working = fs::current_path();
+  const fs::path gone = folder.Path() / "gone";
+  fs::create_directory(gone);
+  fs::current_path(gone);
+  fs::remove(gone);
+  std::string bytes;
+  const FileOutcome error = Read("stakblok.dat", bytes);
+  fs::current_path(working);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->detail, "cannot create stakblok.dat: the working folder was removed");
+}
+
+// Copies of a program that each save a rising count many times, keeping the higher count they
+// find stored: with the file locked from the read to the write, no save undoes a higher one.
+TEST(PosixFileStoreTest, ConcurrentRewritesSeeEachOthersResults) {
+  constexpr int kCopies = 4;
+  constexpr int kSaves = 150;
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), "0");
+  std::vector<pid_t> copies;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PosixFileStore store(::write);
+      int bad = 0;
+      for (int save = 1; save <= kSaves; ++save) {
+        const auto keepHigher = [save, copy](const std::string& stored) {
+          const int own = save * kCopies + copy;
+          return std::to_string(std::max(own, stored.empty() ? 0 : std::stoi(stored)));
+        };
+        if (const FileOutcome error = store.RewriteFile(folder.DataFile(), kLimit, keepHigher)) {
+          std::cerr << error->detail << "\n";
+          ++bad;
+        }
+      }
+      ::_exit(bad == 0 ? 0 : 1);
+    }
+    copies.push_back(child);
+  }
+  for (const pid_t child : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(ReadBytes(folder.DataFile()), std::to_string(kSaves * kCopies + kCopies - 1));
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+}  // namespace
+}  // namespace stakblok
