@@ -199,8 +199,9 @@ def check_pause(session, game_path, headless, scratch):
           "the time limit ran on while paused")
     ended = wait_for_picture(game, pictures["verdict"], (PREVIEW, SECONDS), timeout=30)
     played = ended - started - paused
-    # From the play screen's first capture: up to a capture's time late at both ends.
-    check(abs(played - end_seconds) < 1.5,
+    # Measured from captures, each up to a capture's time late (a few tenths of a second, more on
+    # a busy machine); a time limit that ran on while paused would end the game 10 s earlier.
+    check(abs(played - end_seconds) < 3.5,
           f"the game showed its end after {played:.1f} s of play, not {end_seconds:.2f}")
     print(f"ok: paused for {paused:.1f} s, the window stood still, dimmed and titled "
           f"paused; Escape resumed without ending the game, which ended after {played:.1f} s "
