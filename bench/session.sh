@@ -17,7 +17,9 @@ EndSession() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
-  [ -n "${folder:-}" ] && rm -rf "$folder"
+  if [ -n "${folder:-}" ] && [ -z "${KEEP:-}" ]; then
+    rm -rf "$folder"
+  fi
 }
 trap EndSession EXIT
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,18 @@ namespace {
 
 // How long AwaitRequest waits at most: a few periods.
 constexpr auto kLongestAwait = std::chrono::milliseconds(20);
+// The real-time priority of the audio thread: low among the system's real-time threads.
+constexpr int kAudioPriority = 10;
+
+// With periods this short the audio thread must run at once when the device asks, even on a
+// busy machine: it moves into the system's real-time class where that is allowed (where it is
+// not, it stays as SDL left it, at its highest ordinary priority). SDL itself asks only a
+// desktop service for that, and none may be there.
+void RaiseThisThread() {
+  sched_param priority{};
+  priority.sched_priority = kAudioPriority;
+  sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &priority);
+}
 
 // ALSA's own error lines, eight of them on a machine without a sound card; the game says in
 // one line of its own that it plays silently.
@@ -43,6 +56,10 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
+  if (!device.raised_) {
+    RaiseThisThread();
+    device.raised_ = true;
+  }
   device.gate_->Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)),
                        device.clock_.NowSeconds());
   {
@@ -54,6 +71,7 @@ void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
 
 bool SdlAudioDevice::Open(SoundGate& gate) {
   gate_ = &gate;
+  raised_ = false;
   SDL_AudioSpec wanted{};
   wanted.freq = SquareSynth::kSampleRate;
   wanted.format = AUDIO_F32SYS;

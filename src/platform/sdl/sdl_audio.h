@@ -18,8 +18,8 @@ namespace stakblok {
 // are not shown.
 class SdlAudioDevice : public SoundDevice {
  public:
-  // Samples the device asks for at a time: about 5 ms.
-  static constexpr int kPeriodSamples = 256;
+  // Samples the device asks for at a time: 2.7 ms.
+  static constexpr int kPeriodSamples = 128;
 
   explicit SdlAudioDevice(const MonotonicClock& clock);
   ~SdlAudioDevice() override;
@@ -37,7 +37,8 @@ class SdlAudioDevice : public SoundDevice {
   void* alsa_;  // the ALSA library, kept loaded with its error lines silenced; null without
   SoundGate* gate_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
-  std::mutex mutex_;  // guards `requests_`
+  bool raised_ = false;  // whether the audio thread of this opening has been raised
+  std::mutex mutex_;     // guards `requests_`
   std::condition_variable requested_;
   std::uint64_t requests_ = 0;
 };

@@ -87,12 +87,12 @@ class SdlBackend : public Backend {
   Micros startTimeOfDay_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   WindowManners manners_;
+  TimingLog timingLog_;
   SdlAudioDevice audioDevice_{clock_};
   // The sample the device asks for now is the sound of the program's present moment.
-  SoundGate audio_{audioDevice_, 0.0};
+  TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
-  TimingLog timingLog_;
 
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
