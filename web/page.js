@@ -39,6 +39,43 @@
     });
   }
 
+  // The replays the program keeps in the folder: a link gives the file `pick` chooses among
+  // the names there, as a download, and leaves the keys to the game.
+  const gameReplay = /^(\d{4}-\d\d-\d\d-\d{6})(?:-(\d+))?\.replay$/;
+  function offerReplay(link, pick) {
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      link.blur();
+      const shelf = folder + '/replays';
+      let names = [];
+      try {
+        names = Module.FS.readdir(shelf);
+      } catch {
+        // No game kept yet, or the program not loaded.
+      }
+      const name = pick(names);
+      link.title = name ? '' : 'No game kept yet';
+      if (!name) return;
+      const save = document.createElement('a');
+      save.href = URL.createObjectURL(new Blob([Module.FS.readFile(`${shelf}/${name}`)],
+                                               {type: 'text/plain'}));
+      save.download = name;
+      save.click();
+      setTimeout(() => URL.revokeObjectURL(save.href), 60000);
+    });
+  }
+
+  // The newest game: the latest stamp, and of one stamp the highest number.
+  function newestGame(names) {
+    const games = names.map((name) => [name, gameReplay.exec(name)]).filter(([, match]) => match);
+    games.sort(([, a], [, b]) => (a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : Number(a[2] || 1) - Number(b[2] || 1)));
+    return games.length ? games[games.length - 1][0] : undefined;
+  }
+
+  offerReplay(document.getElementById('last-replay'), newestGame);
+  offerReplay(document.getElementById('record-replay'),
+              (names) => (names.includes('record.replay') ? 'record.replay' : undefined));
+
   function openAudio() {
     try {
       const audio = new AudioContext({sampleRate: 48000});

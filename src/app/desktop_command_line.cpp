@@ -4,16 +4,18 @@ namespace stakblok {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: stakblok [--help] [--version]\n"
+    "Usage: stakblok [--replay FILE | --help | --version]\n"
     "Stakblok, a falling-block puzzle game, in a window of its own.\n"
     "\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n"
+    "  --replay FILE  play a recorded game back (+ and - change the speed, Escape ends)\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n"
     "\n"
     "Keys: the arrows, Space and Tab move and turn the piece, Escape goes back;\n"
     "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen.\n"
     "\n"
-    "Files: stakblok.dat, the options and the record, in the current folder;\n"
+    "Files: stakblok.dat, the options and the record, in the current folder, with\n"
+    "every game recorded in replays/ beside it;\n"
     "the window's size, fullscreen and maximised state in\n"
     "$XDG_CONFIG_HOME/stakblok/window (~/.config/stakblok/window).\n";
 
@@ -24,6 +26,13 @@ DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments)
     return {};
   }
   const std::string& first = arguments.front();
+  if (first == "--replay") {
+    if (arguments.size() != 2) {
+      return {DesktopCommand::Action::kBad,
+              "stakblok: --replay takes one FILE (see stakblok --help)"};
+    }
+    return {DesktopCommand::Action::kReplay, arguments[1]};
+  }
   if (arguments.size() == 1 && first == "--help") {
     return {DesktopCommand::Action::kPrint, kHelp};
   }

@@ -7,13 +7,16 @@ namespace stakblok {
 
 // What the desktop game's command line asks for.
 struct DesktopCommand {
-  enum class Action { kPlay, kPrint, kBad };
+  enum class Action { kPlay, kReplay, kPrint, kBad };
   Action action = Action::kPlay;
-  std::string text;  // for kPrint, what to print on standard output; for kBad, the message
+  // For kReplay, the replay's file; for kPrint, what to print on standard output; for kBad, the
+  // message.
+  std::string text;
 };
 
-// Reads the command line of `stakblok` (without the program name): nothing to play, --help or
-// --version to print their text, anything else is a bad command line with a one-line message.
+// Reads the command line of `stakblok` (without the program name): nothing to play,
+// --replay FILE to play a replay back, --help or --version to print their text; anything else
+// is a bad command line with a one-line message.
 DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace stakblok

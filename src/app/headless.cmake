@@ -11,7 +11,8 @@ add_library(stakblok_headless
   ${CMAKE_CURRENT_LIST_DIR}/headless_machine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless_outputs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless_run.cpp)
-target_link_libraries(stakblok_headless PUBLIC stakblok_run stakblok_virtual stakblok_screenshot)
+target_link_libraries(stakblok_headless PUBLIC stakblok_run stakblok_recorded stakblok_virtual
+                                               stakblok_screenshot)
 
 # The real program: the main flow on the virtual backend.
 add_executable(stakblok-headless ${CMAKE_CURRENT_LIST_DIR}/headless_main.cpp)

@@ -66,6 +66,7 @@ Micros ReadClock(std::string_view text) {
 
 HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
   HeadlessOptions options;
+  bool clockGiven = false;
   for (std::size_t i = 0; i < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
     if (i + 1 == arguments.size()) {
@@ -87,9 +88,15 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
       options.soundLog = value;
     } else if (option == "--settings") {
       options.dataFile = value;
+    } else if (option == "--replay") {
+      options.replay = value;
     } else {
       throw BadInput("unknown option " + option);
     }
+    clockGiven = clockGiven || option == "--clock";
+  }
+  if (clockGiven && !options.replay.empty()) {
+    throw BadInput("--clock cannot go with --replay: a replay brings its own clock");
   }
   return options;
 }

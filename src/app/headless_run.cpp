@@ -5,6 +5,7 @@
 
 #include "app/headless_machine.h"
 #include "app/headless_outputs.h"
+#include "app/recorded_routines.h"
 
 namespace stakblok {
 namespace {
@@ -59,14 +60,41 @@ int RunHeadless(const HeadlessOptions& options, const Routine& routine) {
   }
 }
 
-int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Routine& routine) {
+int RunHeadlessReplay(const HeadlessOptions& options, const Routine& routine) {
+  Replay replay;
   try {
-    return RunHeadless(ReadCommandLine(arguments), routine);
+    replay = ReadReplayFile(options.replay);
+  } catch (const BadReplay& problem) {
+    ReportProblem(problem);
+    return kExitFatal;
+  }
+  GameReplayer replayer(replay);
+  const int status = RunHeadless(options, Replayed(routine, replay, replayer));
+  if (replayer.Divergence()) {
+    std::cerr << "stakblok-headless: " << options.replay.string()
+              << " does not reproduce: " << *replayer.Divergence() << "\n";
+    return kExitFatal;
+  }
+  if (replayer.Result() && status == kExitEnded) {
+    std::cout << ResultLine(*replayer.Result()) << "\n";
+  }
+  return status;
+}
+
+int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Routine& routine) {
+  HeadlessOptions options;
+  try {
+    options = ReadCommandLine(arguments);
   } catch (const BadInput& problem) {
     ReportProblem(problem);
     std::cerr << kHeadlessUsage;
     return kExitBadInput;
   }
+  if (!options.replay.empty()) {
+    return RunHeadlessReplay(options, routine);
+  }
+  GameRecorder recorder;
+  return RunHeadless(options, Recorded(routine, recorder));
 }
 
 }  // namespace stakblok

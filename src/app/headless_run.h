@@ -15,8 +15,15 @@ namespace stakblok {
 // message on standard error).
 int RunHeadless(const HeadlessOptions& options, const Routine& routine);
 
-// The whole runner: reads the command line (without the program name) and runs `routine`.
-// A bad command line or script ends with status 2 and a message on standard error.
+// Plays the replay file the options name back with `routine` (the main flow) on the virtual
+// machine, with the outputs the options ask for, and prints "score S lines L level V time T"
+// for the game's end when it comes to it. A replay that cannot be read, is damaged, is of
+// another version or does not reproduce ends with status 1 and a message on standard error.
+int RunHeadlessReplay(const HeadlessOptions& options, const Routine& routine);
+
+// The whole runner: reads the command line (without the program name) and runs `routine` with
+// every game it plays recorded in replays/, or plays back the replay it names. A bad command
+// line or script ends with status 2 and a message on standard error.
 int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Routine& routine);
 
 }  // namespace stakblok

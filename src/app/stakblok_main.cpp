@@ -1,10 +1,14 @@
 // The desktop game: the main flow on the SDL backend, in the current working directory, in a
-// window opened as the player left it last time.
+// window opened as the player left it last time, with every game recorded in replays/;
+// `stakblok --replay FILE` plays one back.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/desktop_command_line.h"
-#include "app/run_program.h"
+#include "app/desktop_replay.h"
+#include "app/recorded_routines.h"
 #include "app/window_state_file.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/main_flow.h"
@@ -18,7 +22,9 @@ int Play() {
   try {
     stakblok::SdlBackend backend(saved);
     stakblok::Platform platform(backend);
-    const int status = stakblok::RunProgram(platform, stakblok::RunMainFlow);
+    stakblok::GameRecorder recorder;
+    const int status =
+        stakblok::RunProgram(platform, stakblok::Recorded(stakblok::RunMainFlow, recorder));
     if (backend.State() != saved) {
       stakblok::SaveWindowState(stateFile, backend.State());
     }
@@ -41,6 +47,8 @@ int main(int argc, char** argv) {
     case stakblok::DesktopCommand::Action::kBad:
       std::fprintf(stderr, "%s\n", command.text.c_str());
       return stakblok::kExitBadInput;
+    case stakblok::DesktopCommand::Action::kReplay:
+      return stakblok::RunDesktopReplay(command.text);
     case stakblok::DesktopCommand::Action::kPlay:
       break;
   }

@@ -4,7 +4,7 @@ set(webSite ${PROJECT_BINARY_DIR}/site)
 set(webPage index.html style.css page.js)
 
 add_executable(stakblok-web ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
-target_link_libraries(stakblok-web PRIVATE stakblok_run stakblok_shell stakblok_web)
+target_link_libraries(stakblok-web PRIVATE stakblok_recorded stakblok_shell stakblok_web)
 set_target_properties(stakblok-web PROPERTIES
   OUTPUT_NAME stakblok SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${webSite})
 # The page starts the program itself (after the first key), keeps the working folder in the

@@ -1,13 +1,16 @@
 // The browser game: the main flow on the web backend, in the working folder the page keeps in
-// the browser. The page starts it once the player has pressed a key.
-#include "app/run_program.h"
+// the browser, with every game recorded in replays/ there (the page offers the last game's and
+// the record's for download). The page starts it once the player has pressed a key.
+#include "app/recorded_routines.h"
 #include "platform/web/web_backend.h"
 #include "shell/main_flow.h"
 
 int main() {
   stakblok::WebBackend backend;
   stakblok::Platform platform(backend);
-  const int status = stakblok::RunProgram(platform, stakblok::RunMainFlow);
+  stakblok::GameRecorder recorder;
+  const int status =
+      stakblok::RunProgram(platform, stakblok::Recorded(stakblok::RunMainFlow, recorder));
   backend.End(status);
   return status;
 }

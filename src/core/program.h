@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/board.h"
+#include "core/game_watch.h"
 #include "platform/platform.h"
 
 namespace stakblok {
@@ -91,9 +92,18 @@ struct Program : ProgramValues {
   explicit Program(Platform& platformServices) : platform(platformServices) {}
   void ClearValues() { static_cast<ProgramValues&>(*this) = ProgramValues{}; }
 
+  // Tells the watch, when there is one, where the game stands.
+  void Tell(void (GameWatch::*hook)(Program&)) {
+    if (watch != nullptr) {
+      (watch->*hook)(*this);
+    }
+  }
+
   Platform& platform;
   // The settings-and-record file: "stakblok.dat" in the working directory.
   std::filesystem::path dataFile{"stakblok.dat"};
+  // Whoever records or replays the games; nobody by default.
+  GameWatch* watch = nullptr;
 };
 
 }  // namespace stakblok

@@ -51,6 +51,7 @@ void WaitForEnter(Program& program) {
 void EndGame(Program& program) {
   Platform& platform = program.platform;
   GameState& game = program.game;
+  program.Tell(&GameWatch::GameEnding);
   platform.StopSecondTick();
   const bool won = game.score > program.record.recordScore;
   const Verdict& verdict = won ? kWon : kLost;

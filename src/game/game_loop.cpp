@@ -152,6 +152,7 @@ void LockPiece(Program& program) {
   ShowCounters(program);
   program.platform.PlayTune("o2" + game.effectTune);
   ClearFullRows(program, game.pieceRow);
+  program.Tell(&GameWatch::PieceLocked);
 }
 
 }  // namespace

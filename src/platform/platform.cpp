@@ -166,6 +166,9 @@ void Platform::DrawLine(float x1, float y1, float x2, float y2, float colour, bo
 }
 
 std::string Platform::ReadKey() {
+  if (feed_ != nullptr) {
+    return ReplayedKey();
+  }
   TakeInput();
   if (keys_.Empty() && Spinning(kKeyPoll, 0)) {
     SleepWhileSpinning();
@@ -175,8 +178,10 @@ std::string Platform::ReadKey() {
     RecordAnswer(kKeyPoll, 0);
   } else {
     NoteActivity();
+    log_.Key(pollsAnswered_ + 1, backend_.Now(), key);
   }
   RunDueTick();
+  ++pollsAnswered_;
   return key;
 }
 
@@ -185,10 +190,7 @@ std::string Platform::InputLine(const std::string& prompt) {
   std::string& line = lineTyped_;
   line.clear();
   while (true) {
-    while (keys_.Empty()) {
-      Sleep(kForever, false);
-    }
-    const std::string key = keys_.Pop();
+    const std::string key = feed_ != nullptr ? ReplayedLineKey() : TakeLineKey();
     NoteActivity();
     if (key == keys::kEnter) {
       NewLine();
@@ -205,18 +207,35 @@ std::string Platform::InputLine(const std::string& prompt) {
   }
 }
 
+std::string Platform::TakeLineKey() {
+  while (keys_.Empty()) {
+    Sleep(kForever, false);
+  }
+  std::string key = keys_.Pop();
+  log_.Key(pollsAnswered_ + 1, backend_.Now(), key);
+  ++pollsAnswered_;
+  return key;
+}
+
 float Platform::ClockSeconds() {
+  if (feed_ != nullptr) {
+    return ReplayedClock();
+  }
   const float watch = clockWatchSince_ == activity_ ? clockWatch_ : kNoClockWatch;
   clockWatch_ = kNoClockWatch;
-  float reading = clock_.SecondsAt(backend_.Now());
+  Micros now = backend_.Now();
+  float reading = clock_.SecondsAt(now);
   if (Spinning(kClockPoll, reading)) {
     polls_[kClockPoll].clockWatch = watch;
     SleepWhileSpinning();
-    reading = clock_.SecondsAt(backend_.Now());
+    now = backend_.Now();
+    reading = clock_.SecondsAt(now);
   }
   RecordAnswer(kClockPoll, reading);
   polls_[kClockPoll].clockWatch = watch;
+  log_.ClockAnswer(pollsAnswered_ + 1, now, reading);
   RunDueTick();
+  ++pollsAnswered_;
   return reading;
 }
 
@@ -258,7 +277,8 @@ void Platform::FatalError(const std::string& message, const std::string& detail)
   std::cerr << Utf8FromCp437(message) << (detail.empty() ? "" : ": ") << detail << '\n';
   PresentIfChanged();
   try {
-    while (keys_.Empty()) {
+    // A replay has no key to read here: the recorded program ended with its report.
+    while (feed_ == nullptr && keys_.Empty()) {
       Sleep(kForever, false);
     }
     keys_.Pop();
@@ -331,6 +351,11 @@ void Platform::RunDueTick() {
     return;
   }
   nextTick_ += kMicrosPerSecond;
+  log_.Tick(pollsAnswered_ + 1, backend_.Now());
+  RunTick();
+}
+
+void Platform::RunTick() {
   // A copy, so that a handler that stops the tick does not destroy itself while it runs.
   const std::function<void()> handler = tickHandler_;
   inTick_ = true;

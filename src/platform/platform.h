@@ -8,7 +8,9 @@
 #include "platform/day_clock.h"
 #include "platform/key_queue.h"
 #include "platform/music_player.h"
+#include "platform/observation_log.h"
 #include "platform/random_unit.h"
+#include "platform/replay_feed.h"
 #include "platform/screen.h"
 
 namespace stakblok {
@@ -82,6 +84,23 @@ class Platform {
   // waits for a key and throws FatalExit.
   [[noreturn]] void FatalError(const std::string& message, const std::string& detail = "");
 
+  // Recordings and replays of what the program observes (platform_replay.cpp). A recording
+  // keeps every key taken, every tick run, every value checked, and each clock reading and
+  // queue count that differs from the one before, with the poll it belongs to.
+  // Starts a new recording from now, counting polls from 0.
+  void StartRecording();
+  // Ends the recording and gives it.
+  Recording FinishRecording(RecordingEnd end);
+  // From now on the program's keys, clock readings, queue counts and ticks come from `feed`,
+  // at its pace, counting polls from 0; the backend's keys go to the feed's viewer. Throws
+  // ReplayDiverged when the program strays from the recording and ReplayEnded at its end.
+  void StartReplay(ReplayFeed& feed);
+  // A value the program computed (the score after a lock): recorded, or in a replay compared
+  // with the one recorded.
+  void CheckValue(float value);
+  // How many polls have been answered since the recording or the replay started.
+  std::uint64_t PollsAnswered() const { return pollsAnswered_; }
+
   // For the entry points and tests.
   const Screen& GetScreen() const { return screen_; }
   double NowSeconds() { return SecondsFromMicros(backend_.Now()); }
@@ -120,6 +139,28 @@ class Platform {
   // until the second tick falls due when `untilTick` (the polls; never inside PlayTune).
   void Sleep(Micros wakeAt, bool untilTick);
   void RunDueTick();
+  // Waits for the next key InputLine takes.
+  std::string TakeLineKey();
+  // Runs the tick's handler, which may not stop or restart the tick under itself.
+  void RunTick();
+  // The polls of a replay.
+  std::string ReplayedKey();
+  std::string ReplayedLineKey();
+  float ReplayedClock();
+  float ReplayedQueue();
+  // A replayed clock or queue poll: the recorded change, or the previous `answer` again.
+  float ReplayedAnswer(Observation::Kind kind, float& answer);
+  // The number of the poll that begins, once the viewer's keys are taken and the feed has
+  // checked that the program still follows the recording.
+  std::uint64_t EnterReplayedPoll();
+  // The observation of `kind` for `poll`, taken once its moment has come; null when there is
+  // none and the poll gives its previous answer.
+  const Observation* AwaitReplayed(Observation::Kind kind, std::uint64_t poll);
+  void RunReplayedTick(std::uint64_t poll);
+  // Takes the viewer's keys until program time `deadline` or a key; StopProgram after Escape.
+  void WaitForViewer(Micros deadline);
+  // Whether the notes go to the sound device: always, but in a replay only at its own pace.
+  bool Sounding() const { return feed_ == nullptr || feed_->Speed() == 1; }
   void CheckPosition(int row, int column);
   void NewLine();
   void QueueNote(const Note& note);
@@ -147,6 +188,13 @@ class Platform {
   std::array<PollRecord, kPollKinds> polls_{};
   float clockWatch_ = kNoClockWatch;  // for the next ClockSeconds, while activity_ stays
   unsigned long clockWatchSince_ = 0;
+
+  // Recording and replay.
+  std::uint64_t pollsAnswered_ = 0;
+  ObservationLog log_;
+  ReplayFeed* feed_ = nullptr;
+  float replayedClock_ = 0;
+  float replayedQueue_ = 0;
 };
 
 }  // namespace stakblok

@@ -7,7 +7,8 @@ void Platform::PlayTune(const std::string& tune) {
   for (const Note& note : ReadTune(tune, playerState_)) {
     QueueNote(note);
   }
-  if (playerState_.background) {
+  // A replay keeps the recorded pace by the times of what the program observed.
+  if (playerState_.background || feed_ != nullptr) {
     return;
   }
   for (double end = noteQueue_.EndTime(NowSeconds()); NowSeconds() < end;) {
@@ -16,13 +17,18 @@ void Platform::PlayTune(const std::string& tune) {
 }
 
 float Platform::QueuedNotes() {
+  if (feed_ != nullptr) {
+    return ReplayedQueue();
+  }
   int count = noteQueue_.WaitingNotes(NowSeconds());
   if (Spinning(kQueuePoll, count)) {
     SleepWhileSpinning();
     count = noteQueue_.WaitingNotes(NowSeconds());
   }
   RecordAnswer(kQueuePoll, count);
+  log_.QueueAnswer(pollsAnswered_ + 1, backend_.Now(), static_cast<float>(count));
   RunDueTick();
+  ++pollsAnswered_;
   return static_cast<float>(count);
 }
 
@@ -39,9 +45,14 @@ void Platform::ResetMusic() {
   playerState_ = PlayerState{};
 }
 
-// Waits while the queue has fewer free entries than the note takes, then queues it.
+// Waits while the queue has fewer free entries than the note takes, then queues it. A replay
+// takes its queue counts from the recording and sounds its notes only at its own pace.
 void Platform::QueueNote(const Note& note) {
-  while (NoteQueue::kCapacity - noteQueue_.WaitingEntries(NowSeconds()) < note.entries) {
+  if (!Sounding()) {
+    return;
+  }
+  while (feed_ == nullptr &&
+         NoteQueue::kCapacity - noteQueue_.WaitingEntries(NowSeconds()) < note.entries) {
     Sleep(MicrosAtOrAfter(noteQueue_.NextEntryStart(NowSeconds())), false);
   }
   const Tone tone = noteQueue_.Append(note, NowSeconds());

@@ -25,11 +25,13 @@ enum class MenuOutcome { kPlay, kQuit };
 // the options and record read back from the file.
 void StartMainFlow(Program& program) {
   Platform& platform = program.platform;
+  program.Tell(&GameWatch::MainFlowStarting);
   program.ClearValues();
   platform.ResetMusic();
   platform.OpenScreen();
   platform.RandomSeed(platform.ClockSeconds());
   LoadDataFile(program);
+  program.Tell(&GameWatch::SettingsRead);
   if (program.options.soundFx == Options::kSoundOn) {
     platform.PlayTune(kTitleTune);
   }
@@ -87,6 +89,7 @@ void RunMainFlow(Program& program) {
     if (RunMainMenu(program) == MenuOutcome::kQuit) {
       return;
     }
+    program.Tell(&GameWatch::GameStarting);
     RunKeepingOnQuit(program, PlayGame, KeepRecordOnQuit);  // the record the game beat
   }
 }

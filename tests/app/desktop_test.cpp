@@ -17,7 +17,10 @@ TEST(DesktopCommandLineTest, PlaysPrintsOrRefusesInOneLine) {
     std::string text;  // the start of it
   } cases[] = {
       {{}, Action::kPlay, ""},
-      {{"--help"}, Action::kPrint, "Usage: stakblok [--help] [--version]\n"},
+      {{"--help"}, Action::kPrint, "Usage: stakblok [--replay FILE | --help | --version]\n"},
+      {{"--replay", "a game.replay"}, Action::kReplay, "a game.replay"},
+      {{"--replay"}, Action::kBad, "stakblok: --replay takes one FILE"},
+      {{"--replay", "a", "b"}, Action::kBad, "stakblok: --replay takes one FILE"},
       {{"--version"}, Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"},
       {{"--frob"}, Action::kBad, "stakblok: unknown option '--frob' (see stakblok --help)"},
       {{"-h"}, Action::kBad, "stakblok: unknown option '-h'"},

@@ -1,7 +1,7 @@
 // The browser game in Chromium, served from this machine: its typed main menu is the headless
 // runner's picture to the pixel, a game takes the keys without the page scrolling or losing
-// focus, and a changed option is stored in the browser in the settings file's own format and
-// kept across a reload.
+// focus, a changed option is stored in the browser in the settings file's own format and
+// kept across a reload, and the game's replay downloads and plays back.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
@@ -209,5 +209,18 @@ test('after a reload the changed option is kept', async () => {
   await press('ArrowDown');
   await press('Enter');
   await waitForPicture(expected.kept);
+  assert.deepEqual(pageErrors, []);
+});
+
+test('the last game\'s replay downloads and plays back to its end', async () => {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
+  assert.match(download.suggestedFilename(), /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.replay$/);
+  const folder = path.join(workFolder, 'replay');
+  execFileSync('mkdir', ['-p', folder]);
+  const file = path.join(folder, download.suggestedFilename());
+  await download.saveAs(file);
+  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
+  assert.match(printed, /^score 0 lines 0 level 0 time \d+\n$/);
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   assert.deepEqual(pageErrors, []);
 });

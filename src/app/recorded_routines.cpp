@@ -1,0 +1,40 @@
+#include "app/recorded_routines.h"
+
+#include <utility>
+
+#include "persist/data_line.h"
+#include "platform/file_store.h"
+
+namespace stakblok {
+
+Routine Recorded(Routine routine, GameRecorder& recorder) {
+  return [routine = std::move(routine), &recorder](Program& program) {
+    program.watch = &recorder;
+    try {
+      routine(program);
+    } catch (...) {
+      recorder.ProgramEnding(program);
+      throw;
+    }
+    recorder.ProgramEnding(program);
+  };
+}
+
+Routine Replayed(Routine routine, const Replay& replay, GameReplayer& replayer) {
+  return [routine = std::move(routine), &replay, &replayer](Program& program) {
+    // Should it fail, the file is read as it is and the recorded settings still replace it.
+    const std::string line = FormatDataLine(replay.settings, replay.record);
+    SystemFileStore().RewriteFile(program.dataFile, 0,
+                                  [&line](const std::string&) { return line; });
+    program.watch = &replayer;
+    try {
+      routine(program);
+    } catch (const ReplayEnded&) {
+      replayer.Ended(program);
+    } catch (const ReplayDiverged& divergence) {
+      replayer.Diverged(divergence.what());
+    }
+  };
+}
+
+}  // namespace stakblok

@@ -1,0 +1,74 @@
+#include "recording/game_recorder.h"
+
+#include <iostream>
+#include <utility>
+
+#include "recording/game_checks.h"
+#include "recording/replay_shelf.h"
+
+namespace stakblok {
+
+GameRecorder::GameRecorder(LocalTime localTime) : localTime_(std::move(localTime)) {}
+
+std::tm GameRecorder::SystemLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+void GameRecorder::MainFlowStarting(Program& program) {
+  KeepGame(program, RecordingEnd::kRestart);
+  program.platform.StartRecording();
+  recording_ = true;
+  gamePlayed_ = false;
+}
+
+void GameRecorder::SettingsRead(Program& program) {
+  replay_.settings = program.options;
+  replay_.record = program.record;
+}
+
+void GameRecorder::GameStarting(Program&) {
+  const std::tm began = localTime_();
+  char played[32];
+  std::strftime(played, sizeof played, "%Y-%m-%d %H:%M:%S", &began);
+  replay_.played = played;
+  stamp_ = ReplayStamp(began);
+  gamePlayed_ = true;
+}
+
+void GameRecorder::PieceLocked(Program& program) {
+  CheckLock(program);
+}
+
+void GameRecorder::GameEnding(Program& program) {
+  CheckGameEnd(program);
+}
+
+void GameRecorder::ProgramEnding(Program& program) {
+  KeepGame(program, RecordingEnd::kStop);
+}
+
+void GameRecorder::KeepGame(Program& program, RecordingEnd end) {
+  if (!recording_) {
+    return;
+  }
+  recording_ = false;
+  try {
+    replay_.recording = program.platform.FinishRecording(end);
+    if (!gamePlayed_) {
+      return;
+    }
+    const bool setRecord = program.game.score > replay_.record.recordScore;
+    if (!ShelveReplay(ReplayFolder(program.dataFile), stamp_, FormatReplay(replay_), setRecord)) {
+      std::cerr << "stakblok: the replay of the game could not be kept in "
+                << ReplayFolder(program.dataFile).string() << "\n";
+    }
+  } catch (const std::exception&) {
+    // Out of memory: the game goes on without its replay.
+  }
+  replay_.recording = Recording{};
+}
+
+}  // namespace stakblok

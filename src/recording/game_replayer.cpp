@@ -1,0 +1,34 @@
+#include "recording/game_replayer.h"
+
+namespace stakblok {
+
+GameReplayer::GameReplayer(const Replay& replay)
+    : settings_(replay.settings), record_(replay.record), feed_(replay.recording) {}
+
+void GameReplayer::MainFlowStarting(Program& program) {
+  if (started_) {
+    feed_.ReachRestart(program.platform.PollsAnswered());
+  }
+  started_ = true;
+  program.platform.StartReplay(feed_);
+}
+
+void GameReplayer::SettingsRead(Program& program) {
+  program.options = settings_;
+  program.record = record_;
+}
+
+void GameReplayer::PieceLocked(Program& program) {
+  CheckLock(program);
+}
+
+void GameReplayer::GameEnding(Program& program) {
+  CheckGameEnd(program);
+  gameEnd_ = ResultOf(program);
+}
+
+void GameReplayer::Ended(const Program& program) {
+  result_ = gameEnd_ ? *gameEnd_ : ResultOf(program);
+}
+
+}  // namespace stakblok
