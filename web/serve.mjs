@@ -2,6 +2,10 @@
 // Serves a folder of static files on this machine only (127.0.0.1), for playing the browser
 // game and for its test:
 //   node web/serve.mjs [FOLDER] [PORT]     (default build/web/site, port 8080)
+// A file with a Brotli (.br) or gzip (.gz) form beside it is sent in that form to a browser that
+// takes it, with its own type, so the .wasm still compiles while it arrives. Every answer
+// carries a strict content-security policy, the one the game is tested under: its scripts,
+// worklet, worker and WebAssembly from the site alone, no inline code.
 import {createReadStream} from 'node:fs';
 import {stat} from 'node:fs/promises';
 import {createServer} from 'node:http';
@@ -15,7 +19,30 @@ const types = {
   '.mjs': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+export const contentSecurityPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
+                                     "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The compressed forms a browser may take, best first.
+const encodings = [{name: 'br', suffix: '.br'}, {name: 'gzip', suffix: '.gz'}];
+
+async function isFile(file) {
+  try {
+    return (await stat(file)).isFile();
+  } catch {
+    return false;
+  }
+}
+
+// The form of `file` to send for a request that accepts `accepted` (its Accept-Encoding):
+// {file, encoding}, encoding null for the file itself.
+async function formFor(file, accepted = '') {
+  const taken = accepted.split(',').map((part) => part.trim().split(';')[0]);
+  for (const {name, suffix} of encodings) {
+    if (taken.includes(name) && (await isFile(file + suffix))) return {file: file + suffix, encoding: name};
+  }
+  return {file, encoding: null};
+}
 
 // The file a request path names inside `root`, or null when it names none there.
 async function fileFor(root, urlPath) {
@@ -47,9 +74,18 @@ export function serveFolder(folder, port = 0) {
       return;
     }
     const type = types[path.extname(file)] || 'application/octet-stream';
-    response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-cache'});
+    const form = await formFor(file, request.headers['accept-encoding']);
+    const headers = {
+      'Content-Type': type,
+      'Content-Length': (await stat(form.file)).size,
+      'Cache-Control': 'no-cache',
+      'Vary': 'Accept-Encoding',
+      'Content-Security-Policy': contentSecurityPolicy,
+    };
+    if (form.encoding) headers['Content-Encoding'] = form.encoding;
+    response.writeHead(200, headers);
     if (request.method === 'HEAD') response.end();
-    else createReadStream(file).pipe(response);
+    else createReadStream(form.file).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -32,6 +32,9 @@ class Backend {
   // Shows a finished frame; screen.Changed() tells what changed since the last one shown.
   virtual void Present(const Screen& screen) = 0;
   virtual AudioSink& Audio() = 0;
+  // Told when the program starts (true) and stops (false) reading a line of typed text, so that
+  // a touch screen can offer its keyboard. Only the browser does anything with it.
+  virtual void ShowTextEntry(bool /*shown*/) {}
 };
 
 }  // namespace stakblok

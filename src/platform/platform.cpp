@@ -28,6 +28,18 @@ bool Printable(const std::string& key) {
   return key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= 32;
 }
 
+// Keeps the backend's text entry shown for as long as a line is being read.
+class TextEntryShown {
+ public:
+  explicit TextEntryShown(Backend& backend) : backend_(backend) { backend_.ShowTextEntry(true); }
+  TextEntryShown(const TextEntryShown&) = delete;
+  TextEntryShown& operator=(const TextEntryShown&) = delete;
+  ~TextEntryShown() { backend_.ShowTextEntry(false); }
+
+ private:
+  Backend& backend_;
+};
+
 // Moves a text position back by one cell, to the end of the row above from column 1.
 void StepBack(int& row, int& column) {
   if (column > 1) {
@@ -187,6 +199,7 @@ std::string Platform::ReadKey() {
 
 std::string Platform::InputLine(const std::string& prompt) {
   PrintText(prompt, false);
+  const TextEntryShown entryShown(backend_);
   std::string& line = lineTyped_;
   line.clear();
   while (true) {

@@ -7,9 +7,9 @@
 
 namespace stakblok {
 
-// The page's sound device (web_library.js): an AudioWorklet that plays the samples the page
-// renders for it on the program's thread whenever what it holds runs low. It asks for
-// kPeriodSamples at a time and holds a few periods.
+// The page's sound device (web_library.js, sound_worklet.js): an AudioWorklet that plays the
+// samples the page renders for it on the program's thread whenever what it holds runs low. It
+// asks for kPeriodSamples at a time and holds a few periods, so it asks ahead of its need.
 class PageSound : public SoundDevice {
  public:
   static constexpr int kPeriodSamples = 256;
@@ -22,9 +22,10 @@ class PageSound : public SoundDevice {
   // The page asks on the program's own thread: it cannot be waited for.
   bool AwaitRequest() override { return false; }
 
-  // The next `count` (at most kMostSamples) samples, asked for now by the page; they stay in
-  // the returned buffer until the next call.
-  const float* Render(int count);
+  // The next `count` (at most kMostSamples) samples, asked for now by the page, which will
+  // begin to play them `leadSamples` from now; they stay in the returned buffer until the next
+  // call.
+  const float* Render(int count, int leadSamples);
 
  private:
   Backend& clock_;

@@ -13,13 +13,19 @@
 extern "C" {
 // Milliseconds since local midnight, now.
 double stakblok_page_time_of_day();
+// Milliseconds of the page's life while it was shown: the clock stands still while it is hidden.
+double stakblok_page_now();
+// Whether the program has been asked to end (the game is being played in another tab).
+int stakblok_page_stop_asked();
+// Shows (1) or hides (0) the page's field for typing text with a touch screen's keyboard.
+void stakblok_page_show_text_entry(int shown);
 // Starts taking keys from the page and drawing into its canvas.
 void stakblok_page_open();
 // Writes the name of the oldest key the page has taken into `buffer` and returns its length,
 // or -1 when none is waiting.
 int stakblok_page_take_key(char* buffer, int size);
-// Hands the event loop back to the browser until a key arrives or `millis` have passed (for
-// ever when negative).
+// Hands the event loop back to the browser until a key arrives, `millis` of shown time have
+// passed (for ever when negative), the page is shown again or the program is asked to end.
 void stakblok_page_wait(double millis);
 void stakblok_page_present(const std::uint8_t* rgba, int x, int y, int width, int height);
 // Stops the sound and the keys and tells the page that the program has ended.
@@ -35,17 +41,28 @@ constexpr double kMillisPerDay = 86'400'000.0;
 }  // namespace
 
 WebBackend::WebBackend()
-    : startMillis_(emscripten_get_now()),
+    : startMillis_(stakblok_page_now()),
       startTimeOfDay_(static_cast<Micros>(
           std::clamp(stakblok_page_time_of_day(), 0.0, kMillisPerDay - 1) * 1000)) {
   stakblok_page_open();
 }
 
 Micros WebBackend::Now() {
-  return static_cast<Micros>((emscripten_get_now() - startMillis_) * 1000);
+  return static_cast<Micros>((stakblok_page_now() - startMillis_) * 1000);
+}
+
+void WebBackend::ShowTextEntry(bool shown) {
+  stakblok_page_show_text_entry(shown ? 1 : 0);
+}
+
+void WebBackend::StopIfAsked() {
+  if (stakblok_page_stop_asked() != 0) {
+    throw StopProgram();
+  }
 }
 
 void WebBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
+  StopIfAsked();
   bool gaveKey = TakePendingKeys(keys);
   while (!gaveKey) {
     const Micros now = Now();
@@ -58,6 +75,7 @@ void WebBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
     const double millis =
         wakeAt == kForever ? -1.0 : std::ceil(static_cast<double>(wakeAt - now) / 1000.0);
     stakblok_page_wait(millis);
+    StopIfAsked();
     gaveKey = TakePendingKeys(keys);
   }
 }

@@ -8,6 +8,7 @@ namespace stakblok {
 
 // The browser backend: the screen in the page's canvas, keys from the page, notes through Web
 // Audio. Waiting hands the browser back its event loop (Asyncify) until a key or the deadline.
+// The program's time runs only while the page is shown, so a hidden tab's game stands still.
 class WebBackend : public Backend {
  public:
   WebBackend();
@@ -17,11 +18,14 @@ class WebBackend : public Backend {
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
+  void ShowTextEntry(bool shown) override;
 
   // Tells the page that the program has ended with `status`.
   void End(int status);
 
  private:
+  // Throws StopProgram once the page has asked the program to end.
+  static void StopIfAsked();
   // Moves the keys the page has taken since the last call into `keys`; true when there were.
   bool TakePendingKeys(KeyQueue& keys);
 

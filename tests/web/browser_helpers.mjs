@@ -1,0 +1,245 @@
+// What the browser tests share: the served site, Chromium, the headless runner's pictures, and
+// ways to look at the page without acting in it as a player would not.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {chromium} from 'playwright-core';
+
+import {serveFolder} from '../../web/serve.mjs';
+import {readPalettePng} from './png.mjs';
+
+export const site = process.env.STAKBLOK_SITE;
+export const headlessRunner = process.env.STAKBLOK_HEADLESS;
+const browserPath = process.env.STAKBLOK_CHROMIUM || '/usr/bin/chromium';
+assert.ok(site && headlessRunner, 'STAKBLOK_SITE and STAKBLOK_HEADLESS name the site and the runner');
+
+// Text row 23, where the end of a game asks for Enter.
+export const enterRows = [176, 184];
+
+// A folder of its own for each test file, removed by removeWorkFolder().
+export const workFolder = mkdtempSync(path.join(os.tmpdir(), 'stakblok-web-'));
+
+export function removeWorkFolder() {
+  rmSync(workFolder, {recursive: true, force: true});
+}
+
+// Runs the headless runner on a script in a folder of that name (made when missing, kept with
+// its settings file for the next run), with more command-line `options`; returns that folder.
+export function runHeadless(name, script, dataFile = null, options = []) {
+  const folder = path.join(workFolder, name);
+  mkdirSync(folder, {recursive: true});
+  if (dataFile !== null) writeFileSync(path.join(folder, 'stakblok.dat'), dataFile, 'latin1');
+  writeFileSync(path.join(folder, 'script.txt'), script.join('\n') + '\n');
+  execFileSync(headlessRunner, ['--script', 'script.txt', ...options], {cwd: folder});
+  return folder;
+}
+
+export function picture(folder, name) {
+  return readPalettePng(path.join(folder, name));
+}
+
+export function dataFileIn(folder) {
+  return readFileSync(path.join(folder, 'stakblok.dat'), 'latin1');
+}
+
+// Serves `folder` (the site by default); resolves to {server, url}.
+export async function serve(folder = site) {
+  const server = await serveFolder(folder);
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+export function launchBrowser() {
+  const args = process.getuid() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launch({executablePath: browserPath, args});
+}
+
+// In the page, before its own scripts: a check of the canvas against a picture, probes of what
+// reaches the sound output and of the samples handed to the sound device, and a console line for every message the page shows, so that a
+// test can wait for the start message without evaluating anything in the page (which would
+// count as the player's action).
+function installPageProbes() {
+  // How many pixels of the canvas rows [first, end) differ from `rgba` (base64, the whole 320 x
+  // 200 picture).
+  window.canvasDifferences = ({rgba, rows: [first, end]}) => {
+    const canvas = document.getElementById('screen');
+    const shown = canvas.getContext('2d').getImageData(0, first, 320, end - first).data;
+    const wanted = Uint8Array.from(atob(rgba), (c) => c.charCodeAt(0)).subarray(first * 1280, end * 1280);
+    let differing = 0;
+    for (let i = 0; i < shown.length; i += 4) {
+      if (shown[i] !== wanted[i] || shown[i + 1] !== wanted[i + 1] || shown[i + 2] !== wanted[i + 2]) {
+        ++differing;
+      }
+    }
+    return differing;
+  };
+  // The loudest sample that has reached the speakers, through an analyser beside them, and the
+  // kinds of node that play into them.
+  window.soundPeak = 0;
+  window.soundNodes = [];
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function(target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      window.soundNodes.push(this.constructor.name);
+      const context = target.context;
+      if (!context.probe) {
+        context.probe = context.createAnalyser();
+        context.probe.fftSize = 2048;
+        const samples = new Float32Array(2048);
+        setInterval(() => {
+          context.probe.getFloatTimeDomainData(samples);
+          for (const sample of samples) window.soundPeak = Math.max(window.soundPeak, Math.abs(sample));
+        }, 20);
+      }
+      connect.call(this, context.probe);
+    }
+    return connect.call(this, target, ...rest);
+  };
+  // The samples the page hands to its sound device (a worklet, through its port), in order: the
+  // first minute of them.
+  window.soundSamples = [];
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function(message, ...rest) {
+    if (message instanceof Float32Array && window.soundSamples.length < 60 * 48000) {
+      window.soundSamples.push(...message);
+    }
+    return post.call(this, message, ...rest);
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    const overlay = document.getElementById('overlay');
+    if (!overlay) return;  // not the game's page
+    const [message, button] = [document.getElementById('message'), document.getElementById('action')];
+    const shown = () => message.textContent + (button.hidden ? '' : ` [${button.textContent}]`);
+    const report = () => console.log(`overlay: ${overlay.hidden ? '' : shown()}`);
+    new MutationObserver(report).observe(overlay, {subtree: true, childList: true, characterData: true, attributes: true});
+    report();
+  });
+}
+
+// A new page with the probes, recording its errors in page.errors and its console's warnings
+// and errors in page.warnings.
+export async function newPage(context) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.warnings = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (message) => {
+    // The canvas check's own readbacks draw a hint about the canvas's reading speed.
+    const ownHint = message.text().startsWith('Canvas2D: Multiple readback operations');
+    if (['warning', 'error'].includes(message.type()) && !ownHint) page.warnings.push(message.text());
+  });
+  await page.addInitScript(installPageProbes);
+  return page;
+}
+
+// Waits for the page to show `text` over the picture ('' for nothing shown; a button's label
+// follows in brackets), without evaluating anything in it.
+export function overlayShown(page, text, timeout = 20000) {
+  return page.waitForEvent('console', {predicate: (message) => message.text() === `overlay: ${text}`, timeout});
+}
+
+function pictureArgument(picture, rows) {
+  return {rgba: Buffer.from(picture.rgba).toString('base64'), rows};
+}
+
+export function differences(page, picture, rows = [0, 200]) {
+  return page.evaluate((argument) => window.canvasDifferences(argument), pictureArgument(picture, rows));
+}
+
+// Waits until the canvas rows show `picture`; fails with the number of pixels still differing.
+export async function waitForPicture(page, picture, {rows = [0, 200], timeout = 20000} = {}) {
+  try {
+    await page.waitForFunction((argument) => window.canvasDifferences(argument) === 0,
+                               pictureArgument(picture, rows), {polling: 100, timeout});
+  } catch {
+    assert.fail(`after ${timeout} ms the canvas still differs in ${await differences(page, picture, rows)} pixels`);
+  }
+}
+
+// Waits until the canvas no longer shows `picture` in most of its pixels.
+export function waitForChange(page, picture) {
+  return page.waitForFunction((argument) => window.canvasDifferences(argument) > 1000, pictureArgument(picture, [0, 200]));
+}
+
+export async function press(page, key, times = 1) {
+  for (let i = 0; i < times; ++i) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(150);
+  }
+}
+
+// Opens `url` and passes its start message with a key, as a player would.
+export async function startPage(page, url) {
+  const shown = overlayShown(page, 'Press a key or tap to start');
+  await page.goto(url);
+  await shown;
+  const hidden = overlayShown(page, '');
+  await page.keyboard.press('Enter');
+  await hidden;
+}
+
+// Presses Enter (or taps it, with `enter`) until the end of a game's screen has gone: Enter
+// counts only once the verdict tune has ended.
+export async function leaveEndScreen(page, endPicture, enter = () => page.keyboard.press('Enter')) {
+  for (let tries = 0; tries < 20 && (await differences(page, endPicture, enterRows)) === 0; ++tries) {
+    await enter();
+    await page.waitForTimeout(1000);
+  }
+}
+
+const fileKey = '/stakblok/stakblok.dat';
+
+// In the page: reads the file `key` of the page's kept folder in IndexedDB (resolving to its
+// text, or null when there is none) or, when `text` is given, writes it there as a save of the
+// page does.
+function inKeptFolder({mode, text, key}) {
+  return new Promise((resolve, reject) => {
+    const opening = indexedDB.open('/stakblok', 21);
+    opening.onupgradeneeded = () => {
+      const store = opening.result.createObjectStore('FILE_DATA');
+      store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const store = opening.result.transaction('FILE_DATA', mode).objectStore('FILE_DATA');
+      const request = text === null ?
+          store.get(key) :
+          store.put({timestamp: new Date(), mode: 0o100644, contents: Uint8Array.from(text, (c) => c.charCodeAt(0))}, key);
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        opening.result.close();
+        if (text !== null || !request.result) {
+          resolve(null);
+          return;
+        }
+        // The file system may keep the bytes as signed ones.
+        resolve(String.fromCharCode(...Array.from(request.result.contents, (byte) => byte & 0xff)));
+      };
+    };
+  });
+}
+
+// The settings file as the browser keeps it (null when there is none).
+export function storedDataFile(page) {
+  return page.evaluate(inKeptFolder, {mode: 'readonly', text: null, key: fileKey});
+}
+
+// Keeps `text` as the settings file, as a save of the page would; the page must be at the
+// site's address and the program not running.
+export function storeDataFile(page, text) {
+  return page.evaluate(inKeptFolder, {mode: 'readwrite', text, key: fileKey});
+}
+
+// Waits until the kept settings file is `wanted` (a text, or a test of the text); resolves to
+// what it was last.
+export async function waitForStoredFile(page, wanted, timeout = 10000) {
+  const isWanted = typeof wanted === 'function' ? wanted : (text) => text === wanted;
+  let stored = await storedDataFile(page);
+  for (const deadline = Date.now() + timeout; !isWanted(stored) && Date.now() < deadline;) {
+    await page.waitForTimeout(200);
+    stored = await storedDataFile(page);
+  }
+  return stored;
+}

@@ -1,0 +1,133 @@
+// The browser game in two tabs, and in a hidden one: a second tab waits for the player to take
+// the game over, then reads the record the first one set instead of writing back the one it
+// read earlier; a hidden tab's game stands still, clock, falls, typing and sound, and goes on
+// where it was once shown.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {dataFileIn, launchBrowser, newPage, overlayShown, picture, press, removeWorkFolder, runHeadless,
+        serve, storeDataFile, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
+
+let server;
+let url;
+let browser;
+let defaults;  // the settings file of a first start
+let lowRecord;  // one whose record any locked piece beats, with the sound off
+
+before(async () => {
+  defaults = dataFileIn(runHeadless('defaults', ['wait 3']));
+  lowRecord = defaults.replace(/^ 0 , 2 ,((?:[^,]*,){2})[^,]*,/, ' 0 , 1 ,$1 0 ,');
+  ({server, url} = await serve());
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  removeWorkFolder();
+});
+
+// The pictures the headless runner shows with `file`: the typed menu and the record screen.
+function menuAndRecord(name, file) {
+  const folder = runHeadless(name, ['wait 10', 'shot menu.png', 'key Down 3', 'key Enter', 'wait 5', 'shot record.png'], file);
+  return {menu: picture(folder, 'menu.png'), record: picture(folder, 'record.png')};
+}
+
+function canvasPixels(page) {
+  return page.evaluate(() => document.getElementById('screen').toDataURL());
+}
+
+// Headless Chromium keeps every page visible: the page is told it is hidden or shown as the
+// browser would tell it.
+function setHidden(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test('a second tab takes over only when asked, and then shows the record the first one set', async () => {
+  const context = await browser.newContext({viewport: {width: 640, height: 480}});
+  const first = await newPage(context);
+  await first.goto(url + 'stakblok-16.png');
+  await storeDataFile(first, lowRecord);
+  const before = menuAndRecord('low record', lowRecord);
+  const firstStarted = overlayShown(first, 'Press a key or tap to start');
+  await first.goto(url);
+  await firstStarted;
+  await first.keyboard.press('Enter');
+  await waitForPicture(first, before.menu);
+
+  const second = await newPage(context);
+  const asked = overlayShown(second, 'Stakblok is open in another tab. [Play here]');
+  await second.goto(url);
+  await asked;
+
+  // The first tab sets a record: pieces dropped, Escape, Enter, a name.
+  await press(first, 'Enter');
+  for (let i = 0; i < 60; ++i) await first.keyboard.press('ArrowDown');
+  await first.waitForTimeout(500);
+  await press(first, 'Escape', 3);
+  await press(first, 'Enter');
+  await first.waitForTimeout(4000);
+  await first.keyboard.type('Ann');
+  await press(first, 'Enter');
+  const record = await waitForStoredFile(first, (text) => text?.split(',')[7] === 'Ann');
+  assert.match(record, /^ 0 , 1 , 0 , 10 , [1-9]\d* ,.*,Ann,/);
+
+  const gaveUp = overlayShown(first, 'Stakblok is now open in another tab. [Play here]');
+  const playing = overlayShown(second, '');
+  await second.getByRole('button', {name: 'Play here'}).click();
+  await gaveUp;
+  await playing;
+  const after = menuAndRecord('record set', record);
+  await waitForPicture(second, after.menu);
+  assert.equal(await waitForStoredFile(second, record), record, 'the second tab keeps the record');
+  await press(second, 'ArrowDown', 3);
+  await press(second, 'Enter');
+  await waitForPicture(second, after.record);
+  assert.deepEqual([...first.errors, ...second.errors], []);
+  await context.close();
+});
+
+test('a hidden tab stands still, its tune too, and goes on where it was when shown', async () => {
+  const context = await browser.newContext({viewport: {width: 640, height: 480}});
+  const page = await newPage(context);
+  const {menu} = menuAndRecord('defaults', defaults);
+  const startShown = overlayShown(page, 'Press a key or tap to start');
+  await page.goto(url);
+  await startShown;
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module.audioContext.state === 'running');
+  await page.waitForTimeout(1000);
+
+  // The menu is being typed, one letter a clock step, while the title tune plays.
+  await setHidden(page, true);
+  await page.waitForFunction(() => Module.audioContext.state === 'suspended');
+  const hiddenAt = await canvasPixels(page);
+  const clockAt = await page.evaluate(() => StakblokPage.now());
+  await page.waitForTimeout(3000);
+  assert.equal(await canvasPixels(page), hiddenAt, 'nothing is typed while hidden');
+  assert.equal(await page.evaluate(() => StakblokPage.now()), clockAt, 'the clock stands still');
+
+  await setHidden(page, false);
+  await page.waitForFunction(() => Module.audioContext.state === 'running');
+  await waitForPicture(page, menu);
+  const shownFor = await page.evaluate((clockAt) => StakblokPage.now() - clockAt, clockAt);
+  assert.ok(shownFor < 15000, `the clock went on from where it stood: ${shownFor} ms`);
+
+  // In a game the piece stops falling and the seconds stop counting.
+  await page.waitForFunction(() => Module.audioContext.state === 'suspended', null, {timeout: 20000});
+  await press(page, 'Enter');
+  await page.waitForTimeout(1500);
+  await setHidden(page, true);
+  const gameAt = await canvasPixels(page);
+  await page.waitForTimeout(3000);
+  assert.equal(await canvasPixels(page), gameAt, 'no fall and no second while hidden');
+  await setHidden(page, false);
+  await page.waitForFunction((gameAt) => document.getElementById('screen').toDataURL() !== gameAt, gameAt,
+                             {timeout: 3000});
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
