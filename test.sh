@@ -3,7 +3,7 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then with clang++ (warnings are errors in
 # both); then the game and the headless runner as packagers build them (Release, Debian's build
 # flags); then the fuzz targets, each for about 30 s (STAKBLOK_FUZZ_SECONDS), all at once; then the
-# browser game in Chromium.
+# browser game in Chromium; then the Windows release, cross-built and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps test
@@ -30,3 +30,6 @@ ctest --preset fuzz -j "$jobs"
 echo "== web"
 tools/build-web
 tests/web/run_browser_test build/web/site build/clang/src/app/stakblok-headless
+
+echo "== windows"
+tests/windows/run_wine_tests build/clang/src/app/stakblok-headless

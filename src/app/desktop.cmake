@@ -8,3 +8,9 @@ add_executable(stakblok ${CMAKE_CURRENT_LIST_DIR}/stakblok_main.cpp
                         ${CMAKE_CURRENT_LIST_DIR}/desktop_replay.cpp)
 target_link_libraries(stakblok PRIVATE stakblok_desktop stakblok_recorded stakblok_shell
                                        stakblok_sdl)
+# On Windows: a program without a console, whose entry point SDL2main provides.
+if(WIN32)
+  find_package(SDL2 REQUIRED)
+  set_target_properties(stakblok PROPERTIES WIN32_EXECUTABLE ON)
+  target_link_libraries(stakblok PRIVATE SDL2::SDL2main)
+endif()

@@ -1,7 +1,7 @@
 #include "app/desktop_replay.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -16,14 +16,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kNameAttempts = 100;
+
 // A fresh folder for the replayed program's settings file, removed with everything in it.
 class ScratchFolder {
  public:
+  // Of a fresh random name, made by this process alone (create_directory makes no folder that
+  // exists) and open to this user alone, on every system.
   ScratchFolder() {
     std::error_code error;
-    std::string pattern = (fs::temp_directory_path(error) / "stakblok-replay-XXXXXX").string();
-    if (!error && ::mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
+    const fs::path parent = fs::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; !error && path_.empty() && attempt < kNameAttempts; ++attempt) {
+      const fs::path path = parent / ("stakblok-replay-" + std::to_string(random()));
+      if (fs::create_directory(path, error)) {
+        fs::permissions(path, fs::perms::owner_all, error);
+        path_ = path;
+      }
     }
   }
   ~ScratchFolder() {

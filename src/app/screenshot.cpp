@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "app/output_file.h"
@@ -60,9 +62,16 @@ bool WriteScreenshot(const ScreenPixels& pixels, const std::filesystem::path& fi
   return !bytes.empty() && WriteOutputFile(file, bytes).empty();
 }
 
+// The file is read through the standard library, which takes every path the system does (wide
+// ones on Windows), and the picture decoded in memory.
 std::optional<ScreenPixels> ReadScreenshot(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad() || bytes.empty()) {
+    return std::nullopt;
+  }
   PngImage png;
-  if (png_image_begin_read_from_file(&png.image, file.c_str()) == 0) {
+  if (png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) == 0) {
     return std::nullopt;
   }
   if (png.image.width != Screen::kWidth || png.image.height != Screen::kHeight ||

@@ -37,6 +37,7 @@ int Play() {
 
 }  // namespace
 
+// On Windows SDL's entry point calls this main with the command line.
 int main(int argc, char** argv) {
   const stakblok::DesktopCommand command =
       stakblok::ReadDesktopCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));

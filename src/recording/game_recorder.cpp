@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "platform/local_time.h"
 #include "recording/game_checks.h"
 #include "recording/replay_shelf.h"
 
@@ -11,10 +12,7 @@ namespace stakblok {
 GameRecorder::GameRecorder(LocalTime localTime) : localTime_(std::move(localTime)) {}
 
 std::tm GameRecorder::SystemLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
+  return LocalCalendarTime(std::time(nullptr));
 }
 
 void GameRecorder::MainFlowStarting(Program& program) {

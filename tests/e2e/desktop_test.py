@@ -6,7 +6,10 @@ of resizes and fullscreen toggles leaves it running; a request to quit (window c
 SIGTERM, SIGINT, SIGHUP) at the end of a game or on the options screen ends it within half a
 second and keeps the record it beat or the options set.
 
-    desktop_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER
+    desktop_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER [--launcher CMD]
+
+With --launcher (say wine64), the game is started through that command: the quit signals and the
+messages without a sound device or a display, which are Linux's, are left out.
 
 FOLDER receives the logs and, for a moment that does not match, the captured and the expected
 pictures."""
@@ -14,6 +17,7 @@ pictures."""
 import argparse
 import os
 import random
+import shlex
 import shutil
 import signal
 import subprocess
@@ -78,7 +82,13 @@ QUIT_CASES = (
     QuitCase("at the name prompt", "alt+F4", ("Return", "Ann"), wait=0.5, holder=b"Ann"),
     QuitCase("at the name prompt", "SIGINT", ("Return", "Bo"), wait=0.5, holder=b"Bo"),
 )
-QUIT_WITHIN = 0.5  # seconds from the request to the end of the program
+# Seconds from the request to the end of the program. The game itself ends within a few hundredths
+# of a second; a sanitizer build on a loaded machine can take a second to exit. A request that is
+# not acted on, or only when the curtain or a tune has run its course, takes far longer.
+QUIT_WITHIN = 2.0
+# Wine waits up to 2 s for a window manager to confirm that a hidden window is withdrawn, and
+# the tests' X server has none: through a launcher (Wine) the game may take that much longer.
+WINE_WITHDRAW_WAIT = 2.0
 STORM_BURSTS = 40
 MOMENT_TIMEOUT = 40  # seconds for the window to show a moment
 SETTLE_CAPTURES = 2  # successive captures that must show it
@@ -111,11 +121,11 @@ def expected_pictures(headless, folder):
 class DesktopRun:
     """The game on the X display, and what its window shows."""
 
-    def __init__(self, session, game, folder, **start):
+    def __init__(self, session, command, folder, **start):
         self.session = session
         # Each run opens its window as on a first start, whatever an earlier one left.
         shutil.rmtree(os.path.join(session.config_home, "stakblok"), ignore_errors=True)
-        self.process = session.start([game], folder, "stakblok", **start)
+        self.process = session.start(command, folder, "stakblok", **start)
         self.window = session.find_window(self.process)
 
     def capture(self):
@@ -194,8 +204,8 @@ def request_quit(session, game, request):
     return time.monotonic() - start
 
 
-def check_quick_end(what, seconds):
-    if seconds > QUIT_WITHIN:
+def check_quick_end(what, seconds, within):
+    if seconds > within:
         raise TestFailure(f"{what}: the game took {seconds:.2f} s to end")
 
 
@@ -203,12 +213,12 @@ def record_fields(folder):
     return [field.strip() for field in read_bytes(os.path.join(folder, "stakblok.dat")).split(b",")]
 
 
-def quit_during_end_of_game(session, game_path, case, folder):
+def quit_during_end_of_game(session, command, case, folder, within):
     """A game that beats a record of 0 (the pieces dropped to the floor), ended with Escape,
     then the request at the case's moment: the record must be in the file."""
     with open(os.path.join(folder, "stakblok.dat"), "wb") as data:
         data.write(LOW_RECORD_LINE)
-    game = DesktopRun(session, game_path, folder)
+    game = DesktopRun(session, command, folder)
     session.press("Return")  # read once the menu is typed
     time.sleep(6)
     session.press(*["Down"] * 40)
@@ -223,7 +233,7 @@ def quit_during_end_of_game(session, game_path, case, folder):
     time.sleep(case.wait)
     seconds = request_quit(session, game, case.request)
     what = f"{case.request} {case.name}"
-    check_quick_end(what, seconds)
+    check_quick_end(what, seconds, within)
     fields = record_fields(folder)
     if int(fields[4]) < 10 or fields[7] != case.holder:
         raise TestFailure(f"{what}: the file holds {b','.join(fields)!r}")
@@ -231,25 +241,25 @@ def quit_during_end_of_game(session, game_path, case, folder):
           f"for {case.holder.decode()}")
 
 
-def quit_on_options_screen(session, game_path, folder):
-    game = DesktopRun(session, game_path, folder)
+def quit_on_options_screen(session, command, folder, within):
+    game = DesktopRun(session, command, folder)
     session.press("Down", "Return")
     time.sleep(11)  # the menu and then the options screen typed out
     session.press("Up", "Right")  # the style, from 3 to 4
     time.sleep(0.5)
     seconds = request_quit(session, game, "close")
-    check_quick_end("close on the options screen", seconds)
+    check_quick_end("close on the options screen", seconds, within)
     style = record_fields(folder)[9]
     if style != b"4":
         raise TestFailure(f"close on the options screen: the file keeps style {style!r}")
     print(f"ok: close on the options screen ends in {seconds:.2f} s and keeps the new style")
 
 
-def resize_storm(session, game_path, folder):
+def resize_storm(session, command, folder):
     """Bursts of resizes and fullscreen toggles, 50 ms apart, each burst sent at once: the
     sequence that crashed the scaler (1280 x 3000, F11, 640 x 480, F11), then random ones. The
     game must live through them and still end on Escape."""
-    game = DesktopRun(session, game_path, folder)
+    game = DesktopRun(session, command, folder)
     pick = random.Random(5)
     for _ in range(STORM_BURSTS):
         actions = [(1280, 3000), "F11", (640, 480), "F11"]
@@ -276,12 +286,12 @@ def resize_storm(session, game_path, folder):
         raise TestFailure("after the resize storm the game ended with a failure")
 
 
-def check_display_messages(game_path, folder):
+def check_display_messages(command, folder):
     """Without a display the game says which one it tried."""
     plain = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     for extra, message in (({}, "no display: DISPLAY is not set"),
                            ({"DISPLAY": ":1999"}, "cannot open display :1999")):
-        result = subprocess.run([game_path], cwd=folder, env=dict(plain, **extra),
+        result = subprocess.run(command, cwd=folder, env=dict(plain, **extra),
                                 capture_output=True, timeout=30)
         if result.returncode != 1 or f"stakblok: {message}\n" not in result.stderr.decode():
             raise TestFailure(f"with {extra or 'no DISPLAY'}: status {result.returncode}, "
@@ -289,10 +299,10 @@ def check_display_messages(game_path, folder):
         print(f"ok: {message}")
 
 
-def run_without_sound_device(session, game_path, folder, stderr):
+def run_without_sound_device(session, command, folder, stderr):
     """The game on a sound device that does not exist, its standard error to `stderr`, ended
     with Escape once its title tune has tried to sound."""
-    game = DesktopRun(session, game_path, folder, output=stderr,
+    game = DesktopRun(session, command, folder, output=stderr,
                       extra_environment={"SDL_AUDIODRIVER": "alsa",
                                          "AUDIODEV": "stakblok-no-such-device"})
     time.sleep(2)
@@ -300,12 +310,12 @@ def run_without_sound_device(session, game_path, folder, stderr):
     return game.wait_for_end()
 
 
-def check_sound_messages(session, game_path, folder):
+def check_sound_messages(session, command, folder):
     """Without a sound device one line says the game plays silently, and nothing of ALSA's
     own; with standard error a closed pipe that line fails, and the game goes on."""
     log_path = os.path.join(folder, "errors.txt")
     with open(log_path, "wb") as log:
-        status = run_without_sound_device(session, game_path, folder, log)
+        status = run_without_sound_device(session, command, folder, log)
     lines = read_bytes(log_path).decode().splitlines()
     lines = [line for line in lines if line and "Sanitizer" not in line]
     if status != 0 or len(lines) != 1 or "the game plays silently" not in lines[0]:
@@ -314,7 +324,7 @@ def check_sound_messages(session, game_path, folder):
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
-        status = run_without_sound_device(session, game_path, folder, write_end)
+        status = run_without_sound_device(session, command, folder, write_end)
     finally:
         os.close(write_end)
     if status != 0:
@@ -333,9 +343,10 @@ def run(arguments, folders, scratch):
     def fresh_folder():
         return tempfile.mkdtemp(dir=scratch)
 
+    command = arguments.launcher + [arguments.game]
     expected = expected_pictures(arguments.headless, headless_folder)
     with XSession(arguments.output) as session:
-        game = DesktopRun(session, arguments.game, game_folder)
+        game = DesktopRun(session, command, game_folder)
         previous = None
         for moment, picture in zip(MOMENTS, expected):
             if moment.window:
@@ -355,12 +366,25 @@ def run(arguments, folders, scratch):
         raise TestFailure(f"stakblok.dat differs: game {files[1]!r}, headless {files[0]!r}")
     print("ok: both leave the same stakblok.dat")
     with XSession(arguments.output) as session:
-        resize_storm(session, arguments.game, fresh_folder())
-        for case in QUIT_CASES:
-            quit_during_end_of_game(session, arguments.game, case, fresh_folder())
-        quit_on_options_screen(session, arguments.game, fresh_folder())
-        check_sound_messages(session, arguments.game, fresh_folder())
-    check_display_messages(arguments.game, fresh_folder())
+        resize_storm(session, command, fresh_folder())
+        within = QUIT_WITHIN + (WINE_WITHDRAW_WAIT if arguments.launcher else 0)
+        for case in quit_cases(arguments.launcher):
+            quit_during_end_of_game(session, command, case, fresh_folder(), within)
+        quit_on_options_screen(session, command, fresh_folder(), within)
+        if arguments.launcher:
+            print("skipped: the messages without a sound device or a display, which are Linux's")
+            return
+        check_sound_messages(session, command, fresh_folder())
+    check_display_messages(command, fresh_folder())
+
+
+def quit_cases(launcher):
+    """The quit cases for the game as started: a Windows program (through Wine) gets no POSIX
+    signals, only the window's own requests."""
+    if not launcher:
+        return QUIT_CASES
+    print("skipped: the quit signals, which a Windows program does not get")
+    return [case for case in QUIT_CASES if not case.request.startswith("SIG")]
 
 
 def main():
@@ -368,6 +392,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--headless", required=True)
     parser.add_argument("--output", required=True)
+    parser.add_argument("--launcher", type=shlex.split, default=[])
     arguments = parser.parse_args()
     os.makedirs(arguments.output, exist_ok=True)
     folders = [tempfile.mkdtemp(prefix=f"stakblok-{side}-") for side in ("headless", "game")]

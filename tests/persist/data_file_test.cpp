@@ -6,8 +6,8 @@
 
 #include "persist/data_line.h"
 #include "platform/text_encoding.h"
+#include "support/posix_test_files.h"
 #include "support/scenario.h"
-#include "support/test_files.h"
 
 namespace stakblok {
 namespace {

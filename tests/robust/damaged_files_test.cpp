@@ -18,8 +18,8 @@
 #include "memory_use.h"
 #include "platform/keys.h"
 #include "platform/text_encoding.h"
+#include "support/posix_test_files.h"
 #include "support/scenario.h"
-#include "support/test_files.h"
 
 namespace stakblok {
 namespace {

@@ -1,11 +1,12 @@
 #include "shell/main_flow.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/keys.h"
+#include "support/file_identity.h"
 #include "support/scenario.h"
 #include "support/test_files.h"
 #include "support/text_colours.h"
@@ -61,12 +62,6 @@ void ExpectWholeMenu(const Scenario& scenario, int entry) {
     }
     EXPECT_EQ(scenario.Row(line.row), expected) << "row " << line.row;
   }
-}
-
-ino_t InodeOf(const std::filesystem::path& path) {
-  struct stat status {};
-  ::stat(path.c_str(), &status);
-  return status.st_ino;
 }
 
 TEST(MainFlowTest, FirstStartWritesTheDefaultsByTheTimeTheMenuShows) {
@@ -180,12 +175,12 @@ TEST(MainFlowTest, UpOnTheFirstEntryWrapsToTheLastAndDownComesBack) {
 
 TEST(MainFlowTest, LetterKeyOnlyBlinksTheMarkers) {
   Scenario scenario;
-  ino_t written = 0;
-  scenario.At(kTyped, [&] { written = InodeOf(scenario.DataFile()); });
+  std::uint64_t written = 0;
+  scenario.At(kTyped, [&] { written = FileIdentity(scenario.DataFile()); });
   scenario.Key(kTyped + 0.1, "x");
   scenario.At(kTyped + 0.15, [&] {
     ExpectWholeMenu(scenario, 1);
-    EXPECT_EQ(InodeOf(scenario.DataFile()), written) << "the menu was drawn again";
+    EXPECT_EQ(FileIdentity(scenario.DataFile()), written) << "the menu was drawn again";
   });
   scenario.Key(kTyped + 0.5, keys::kEscape);
   EXPECT_EQ(scenario.Run(), Scenario::Ending::kReturned);
@@ -198,8 +193,8 @@ TEST(MainFlowTest, EscapeOrQuitEndsAtOnceWhileTheTitleTunePlaysAndWritesNothing)
   for (const auto& pressed : endings) {
     SCOPED_TRACE(pressed.size());
     Scenario scenario;
-    ino_t written = 0;
-    scenario.At(1, [&] { written = InodeOf(scenario.DataFile()); });
+    std::uint64_t written = 0;
+    scenario.At(1, [&] { written = FileIdentity(scenario.DataFile()); });
     constexpr double kQuitAt = 4.8;
     for (const std::string& key : pressed) {
       scenario.Key(kQuitAt, key);
@@ -207,7 +202,7 @@ TEST(MainFlowTest, EscapeOrQuitEndsAtOnceWhileTheTitleTunePlaysAndWritesNothing)
     EXPECT_EQ(scenario.Run(), Scenario::Ending::kReturned);
     EXPECT_DOUBLE_EQ(scenario.NowSeconds(), kQuitAt);
     EXPECT_LT(scenario.PlayedTones().size(), 30u) << "the title tune had finished";
-    EXPECT_EQ(InodeOf(scenario.DataFile()), written);
+    EXPECT_EQ(FileIdentity(scenario.DataFile()), written);
     EXPECT_EQ(scenario.FileBytes(), kDefaultLine);
   }
 }

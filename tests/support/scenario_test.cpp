@@ -9,6 +9,19 @@
 namespace stakblok {
 namespace {
 
+// Sets an environment variable; "" removes it.
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  if (*value == '\0') {
+    unsetenv(name);
+  } else {
+    setenv(name, value, 1);
+  }
+#endif
+}
+
 // Prints every key it reads at row 2 onwards until Escape, as "<time>:<key>".
 void EchoKeysUntilEscape(Program& program) {
   Platform& platform = program.platform;
@@ -119,9 +132,9 @@ TEST(ScenarioTest, GoldenScreensAreCreatedOnRequestAndComparedExactly) {
   EXPECT_NONFATAL_FAILURE(scenario.ExpectScreenMatchesGolden("mark", caller.c_str()),
                           "STAKBLOK_UPDATE_GOLDEN=1");
 
-  setenv("STAKBLOK_UPDATE_GOLDEN", "1", 1);
+  SetVariable("STAKBLOK_UPDATE_GOLDEN", "1");
   scenario.ExpectScreenMatchesGolden("mark", caller.c_str());
-  unsetenv("STAKBLOK_UPDATE_GOLDEN");
+  SetVariable("STAKBLOK_UPDATE_GOLDEN", "");
   EXPECT_TRUE(std::filesystem::exists(scenario.DataFile().parent_path() / "golden" / "mark.png"));
   scenario.ExpectScreenMatchesGolden("mark", caller.c_str());
 

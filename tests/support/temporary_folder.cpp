@@ -1,20 +1,27 @@
 #include "support/temporary_folder.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
+#include <random>
 #include <string>
 #include <system_error>
 
 namespace stakblok {
 
+// A folder of a fresh random name, made by this process alone (create_directory fails on one
+// that exists), on every system; open to other users' reading, as tests without root's
+// privileges need.
 TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "stakblok-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder");
+  std::random_device random;
+  const std::filesystem::path parent = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path path = parent / ("stakblok-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path)) {
+      path_ = path;
+      std::filesystem::permissions(path_, std::filesystem::perms(0755));
+      return;
+    }
   }
-  path_ = pattern;
-  std::filesystem::permissions(path_, std::filesystem::perms(0755));
+  throw std::system_error(std::make_error_code(std::errc::file_exists),
+                          "cannot make a temporary folder");
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -6,6 +6,7 @@ namespace {
 constexpr const char* kDeviceFolder = "/dev/input";
 
 bool InitControllers() {
+#ifdef __linux__
   // SDL reads the controllers only when asked (in Update): left to itself, its event wait
   // would wake every millisecond for as long as any joystick is plugged in.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
@@ -14,6 +15,9 @@ bool InitControllers() {
   // moment as SDL does.
   SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
   SDL_SetHint("SDL_JOYSTICK_DISABLE_UDEV", "1");
+#endif
+  // Elsewhere SDL's own drivers read the controllers and notice them coming and going (and
+  // its event wait polls while one is plugged in); the watch there does nothing.
   return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 

@@ -15,6 +15,7 @@ namespace stakblok {
 // so instead a thread of this watch sleeps in poll() on a file of its own for each controller's
 // device and on the device folder (a controller plugged in or out), and pushes one event of
 // type `wakeType` when any of them has news. The event means only "look at the controllers".
+// That is Linux's; on other systems SDL reads the controllers itself and the watch does nothing.
 class InputWatch {
  public:
   // Watches `folder` for devices coming and going (nothing when it cannot be watched).

@@ -1,5 +1,15 @@
 #pragma once
 
+namespace stakblok {
+
+#ifndef __linux__
+// The watch is Linux's (signalfd). On Windows a request to quit (closing the window, logging
+// off) comes as a window message, which SDL turns into an SDL_QUIT event: there are no signals
+// to watch.
+class QuitSignalWatch {};
+#else
+}  // namespace stakblok
+
 #include <signal.h>
 
 #include <thread>
@@ -42,5 +52,6 @@ class QuitSignalWatch {
   int control_ = -1;  // eventfd: the watch ends
   std::thread thread_;
 };
+#endif
 
 }  // namespace stakblok

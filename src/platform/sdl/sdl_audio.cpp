@@ -1,63 +1,30 @@
 #include "platform/sdl/sdl_audio.h"
 
-#include <dlfcn.h>
-#include <sched.h>
-
 #include <chrono>
 #include <cstdio>
+
+#include "platform/sdl/audio_system.h"
 
 namespace stakblok {
 namespace {
 
 // How long AwaitRequest waits at most: a few periods.
 constexpr auto kLongestAwait = std::chrono::milliseconds(20);
-// The real-time priority of the audio thread: low among the system's real-time threads.
-constexpr int kAudioPriority = 10;
-
-// With periods this short the audio thread must run at once when the device asks, even on a
-// busy machine: it moves into the system's real-time class where that is allowed (where it is
-// not, it stays as SDL left it, at its highest ordinary priority). SDL itself asks only a
-// desktop service for that, and none may be there.
-void RaiseThisThread() {
-  sched_param priority{};
-  priority.sched_priority = kAudioPriority;
-  sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &priority);
-}
-
-// ALSA's own error lines, eight of them on a machine without a sound card; the game says in
-// one line of its own that it plays silently.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// Loads the ALSA library that SDL's driver will use (the same copy) and silences its error
-// lines; returns the handle to keep it loaded, or null where there is no ALSA.
-void* QuietAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (alsa == nullptr) {
-    return nullptr;
-  }
-  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(ErrorHandler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
-    set(IgnoreAlsaError);
-  }
-  return alsa;
-}
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(const MonotonicClock& clock) : clock_(clock), alsa_(QuietAlsa()) {}
+SdlAudioDevice::SdlAudioDevice(const MonotonicClock& clock)
+    : clock_(clock), alsa_(LoadQuietAlsa()) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
   Close();
-  if (alsa_ != nullptr) {
-    dlclose(alsa_);
-  }
+  UnloadAlsa(alsa_);
 }
 
 void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
   if (!device.raised_) {
-    RaiseThisThread();
+    RaiseAudioThread();
     device.raised_ = true;
   }
   device.gate_->Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)),

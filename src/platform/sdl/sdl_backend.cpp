@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/local_time.h"
 #include "platform/palette.h"
 
 namespace stakblok {
@@ -18,15 +19,20 @@ constexpr int kMinimumHeight = 240;
   throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
 }
 
-// The video drivers that can show a window here, in SDL's order of preference; a display
-// server's driver only when its variable names one, so that a missing one is not probed.
+// The video drivers that can show a window here, in SDL's order of preference. On Windows that
+// is Windows' own (Wine sets DISPLAY too); elsewhere a display server's driver only when its
+// variable names one, so that a missing one is not probed.
 std::string ScreenDrivers() {
+#ifdef _WIN32
+  return "windows";
+#else
   std::string drivers;
   if (SDL_getenv("DISPLAY") != nullptr)
     drivers += "x11,";
   if (SDL_getenv("WAYLAND_DISPLAY") != nullptr)
     drivers += "wayland,";
   return drivers + "kmsdrm";
+#endif
 }
 
 // Why no window could be opened when SDL found no screen: the display it was told to use.
@@ -43,9 +49,7 @@ Micros LocalTimeOfDay() {
   using namespace std::chrono;
   auto now = system_clock::now();
   auto seconds = floor<std::chrono::seconds>(now);
-  std::time_t time = system_clock::to_time_t(seconds);
-  std::tm local{};
-  localtime_r(&time, &local);
+  const std::tm local = LocalCalendarTime(system_clock::to_time_t(seconds));
   Micros secondOfDay = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
   return secondOfDay * kMicrosPerSecond + duration_cast<microseconds>(now - seconds).count();
 }

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_files.h"
+#include "support/posix_test_files.h"
 
 namespace stakblok {
 namespace {
