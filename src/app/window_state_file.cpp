@@ -104,7 +104,8 @@ void SaveWindowState(const std::optional<std::filesystem::path>& file, const Win
   }
   if (!out || error) {
     std::filesystem::remove(fresh, error);
-    std::fprintf(stderr, "stakblok: cannot keep the window's state in %s\n", file->c_str());
+    std::fprintf(stderr, "stakblok: cannot keep the window's state in %s\n",
+                 file->string().c_str());
   }
 }
 
