@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/keys.h"
+#include "platform/pause_clock.h"
 #include "platform/text_encoding.h"
 
 namespace stakblok {
@@ -114,10 +115,11 @@ std::string KeyNamed(std::string_view name) {
     std::string_view name;
     const std::string& key;
   };
-  const NamedKey namedKeys[] = {
-      {"Enter", keys::kEnter}, {"Escape", keys::kEscape},       {"Space", keys::kSpace},
-      {"Tab", keys::kTab},     {"Backspace", keys::kBackspace}, {"Up", keys::kUp},
-      {"Down", keys::kDown},   {"Left", keys::kLeft},           {"Right", keys::kRight}};
+  const NamedKey namedKeys[] = {{"Enter", keys::kEnter},         {"Escape", keys::kEscape},
+                                {"Space", keys::kSpace},         {"Tab", keys::kTab},
+                                {"Backspace", keys::kBackspace}, {"Up", keys::kUp},
+                                {"Down", keys::kDown},           {"Left", keys::kLeft},
+                                {"Right", keys::kRight},         {"Pause", kPauseKey}};
   for (const NamedKey& named : namedKeys) {
     if (named.name == name) {
       return named.key;

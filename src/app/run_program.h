@@ -11,7 +11,7 @@ using Routine = std::function<void(Program&)>;
 // The exit statuses of the program's entry points.
 inline constexpr int kExitEnded = 0;     // the routine returned, or was stopped (StopProgram)
 inline constexpr int kExitFatal = 1;     // a fatal error, reported on the screen and standard error
-inline constexpr int kExitBadInput = 2;  // the headless runner's command line or script is bad
+inline constexpr int kExitBadInput = 2;  // a bad command line, or a bad headless script
 
 // Runs `routine` on a fresh program on `platform` and gives the exit status of its ending.
 int RunProgram(Platform& platform, const Routine& routine);

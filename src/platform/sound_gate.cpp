@@ -70,20 +70,39 @@ void SoundGate::CloseIfSilent(double nowSeconds) {
   }
 }
 
-// The device is closed outside the lock: closing waits for a request in progress to end.
 void SoundGate::Close() {
-  if (!open_) {
+  if (open_) {
+    FadeAndClose(&SquareSynth::FadeOutNow);
+  }
+}
+
+void SoundGate::Pause() {
+  if (open_) {
+    FadeAndClose(&SquareSynth::CutSoundingNow);
+    std::lock_guard lock(mutex_);
+    paused_ = !synth_.Quiet();
+  }
+}
+
+void SoundGate::Resume() {
+  if (!paused_) {
     return;
   }
-  bool quiet = false;
+  paused_ = false;
+  open_ = device_.Open(*this);
+}
+
+// The device is closed outside the lock: closing waits for a request in progress to end.
+void SoundGate::FadeAndClose(void (SquareSynth::*cut)()) {
+  bool sounding = false;
   {
     std::lock_guard lock(mutex_);
-    synth_.FadeOutNow();
-    quiet = synth_.Quiet();
+    (synth_.*cut)();
+    sounding = synth_.Sounding();
   }
-  for (int wait = 0; !quiet && wait < kFadeWaits && device_.AwaitRequest(); ++wait) {
+  for (int wait = 0; sounding && wait < kFadeWaits && device_.AwaitRequest(); ++wait) {
     std::lock_guard lock(mutex_);
-    quiet = synth_.Quiet();
+    sounding = synth_.Sounding();
   }
   device_.Close();
   open_ = false;

@@ -50,12 +50,19 @@ class SoundGate : public AudioSink {
   void CloseIfSilent(double nowSeconds);
   // Fades out whatever sounds, lets the device take the fade and closes it.
   void Close();
+  // For the player's pause, while program time stands still: fades out the note that sounds,
+  // keeps the notes after it and closes the device until Resume.
+  void Pause();
+  // Opens the device again for the notes still to come after a Pause.
+  void Resume();
 
   // For the device: the next `count` samples, asked for at program time `nowSeconds`.
   void Render(float* out, int count, double nowSeconds);
 
  private:
   void KeepOpenUntil(double seconds);
+  // Lets the device take the fade that `cut` starts, then closes it.
+  void FadeAndClose(void (SquareSynth::*cut)());
   // Program time of the next sample, following the device's requests.
   void FollowDevice(int count, double nowSeconds, double& startSeconds, double& step);
 
@@ -63,6 +70,7 @@ class SoundGate : public AudioSink {
   const double headStartSeconds_;
   bool open_ = false;
   bool unavailable_ = false;  // opening failed once: stay silent
+  bool paused_ = false;       // closed by Pause with notes still to come
   Micros closeDue_ = 0;       // while open
 
   std::mutex mutex_;  // guards what the device's requests touch: the synth and the mapping

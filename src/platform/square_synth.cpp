@@ -118,6 +118,12 @@ bool SquareSynth::Quiet() const {
                       [this](const Tone& tone) { return FadeOutEnd(tone) > renderedUntil_; });
 }
 
+bool SquareSynth::Sounding() const {
+  return std::any_of(tones_.begin(), tones_.end(), [this](const Tone& tone) {
+    return tone.startSeconds < renderedUntil_ && FadeOutEnd(tone) > renderedUntil_;
+  });
+}
+
 void SquareSynth::Add(const Tone& tone) {
   if (!Audible(tone)) {
     return;
@@ -161,8 +167,14 @@ void SquareSynth::StartLateNotesAt(double seconds) {
 void SquareSynth::Silence(double atSeconds) {
   const double cut = std::max(atSeconds + delaySeconds_, renderedUntil_);
   std::erase_if(tones_, [cut](const Tone& tone) { return tone.startSeconds >= cut; });
+  CutAt(cut);
+}
+
+void SquareSynth::CutAt(double cut) {
   for (Tone& tone : tones_) {
-    tone.durationSeconds = std::min(tone.durationSeconds, cut - tone.startSeconds);
+    if (tone.startSeconds < cut) {
+      tone.durationSeconds = std::min(tone.durationSeconds, cut - tone.startSeconds);
+    }
   }
 }
 

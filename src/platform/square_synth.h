@@ -28,6 +28,8 @@ class SquareSynth {
   void Silence(double atSeconds);
   // Fades out whatever sounds at the first sample not yet rendered and forgets every later note.
   void FadeOutNow() { Silence(-delaySeconds_); }
+  // Fades out whatever sounds at the first sample not yet rendered and keeps the later notes.
+  void CutSoundingNow() { CutAt(renderedUntil_); }
   // Renders `count` mono samples, the first one at program time `startSeconds` and each next
   // one `secondsPerSample` later. After the first render, `startSeconds` is where the previous
   // one ended (RenderedUntil), unless nothing sounds there (Quiet).
@@ -37,6 +39,8 @@ class SquareSynth {
   double RenderedUntil() const { return renderedUntil_; }
   // True when nothing sounds from the first sample not yet rendered on.
   bool Quiet() const;
+  // True when a note that has begun still sounds at the first sample not yet rendered.
+  bool Sounding() const;
 
  private:
   // The square wave of `tone` at program time `t`, before the level is applied.
@@ -49,6 +53,8 @@ class SquareSynth {
   // note after them by as much.
   void StartLateNotesAt(double seconds);
   void ForgetEndedNotes();
+  // Ends every note that starts before `cut` there.
+  void CutAt(double cut);
 
   std::vector<double> stepTable_ = MakeStepTable();
   std::deque<Tone> tones_;  // in order of start; each one until its fade-out has ended

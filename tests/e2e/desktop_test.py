@@ -123,6 +123,8 @@ class DesktopRun:
 
     def __init__(self, session, command, folder, **start):
         self.session = session
+        # Each run opens its window as on a first start, whatever an earlier one left.
+        shutil.rmtree(os.path.join(session.config_home, "stakblok"), ignore_errors=True)
         self.process = session.start(command, folder, "stakblok", **start)
         self.window = session.find_window(self.process)
 

@@ -154,7 +154,13 @@ def check_game_starts_from_its_entry(root, folder, output):
         session.environment.update(
             HOME=home, PATH=os.path.join(root, "usr/bin") + os.pathsep + os.environ["PATH"])
         game = session.start(exec_arguments(desktop_file), home, "packaged-stakblok")
-        session.find_window(game)
+        window = session.find_window(game)
+        with open(desktop_file) as entry:
+            wm_class = next(line.strip()[len("StartupWMClass="):] for line in entry
+                            if line.startswith("StartupWMClass="))
+        shown = session.run("xprop", "-id", window, "WM_CLASS").decode().strip()
+        check(shown.endswith(f', "{wm_class}"'),
+              f"the window's {shown} is not the entry's StartupWMClass {wm_class}")
         deadline = time.monotonic() + 30
         while not os.path.exists(data_file) and time.monotonic() < deadline:
             time.sleep(0.1)
@@ -162,8 +168,8 @@ def check_game_starts_from_its_entry(root, folder, output):
         session.press("Escape")
         status = game.wait(30)
         check(status == 0, f"the packaged game ended with status {status}")
-    print("ok: the packaged game starts from its menu entry, keeps its file in "
-          "~/.local/share/stakblok and ends on Escape")
+    print("ok: the packaged game starts from its menu entry, its window of the entry's "
+          "StartupWMClass, keeps its file in ~/.local/share/stakblok and ends on Escape")
 
 
 def main():

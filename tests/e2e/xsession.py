@@ -5,9 +5,11 @@ import ctypes
 import ctypes.util
 import os
 import select
+import shutil
 import signal
 import struct
 import subprocess
+import tempfile
 import time
 import zlib
 
@@ -211,10 +213,16 @@ class XSession:
         if not number:
             self.__exit__(None, None, None)
             raise TestFailure("Xvfb did not start: see xvfb.log")
-        self.environment = dict(os.environ, DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy")
+        # The game keeps its window's state in a configuration folder of the session's own,
+        # never in the tester's.
+        self.config_home = tempfile.mkdtemp(prefix="stakblok-config-")
+        self.environment = dict(os.environ, DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy",
+                                XDG_CONFIG_HOME=self.config_home)
         return self
 
     def __exit__(self, *_):
+        if hasattr(self, "config_home"):
+            shutil.rmtree(self.config_home, ignore_errors=True)
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.send_signal(signal.SIGTERM)

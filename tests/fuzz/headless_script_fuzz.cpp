@@ -1,6 +1,7 @@
 // Any bytes as a script of the headless runner and as its --clock value. The reader either
 // refuses the script with a message or gives steps in the order of program time, none after the
-// time the script reaches, each key in ReadKey form; a clock it takes lies within the day.
+// time the script reaches, each key in ReadKey form or the backend's Pause key; a clock it takes
+// lies within the day.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "app/headless_options.h"
 #include "app/headless_script.h"
+#include "platform/pause_clock.h"
 
 namespace stakblok {
 namespace {
@@ -34,7 +36,8 @@ void CheckScript(const std::string& text) {
     Require(step.at >= previous && step.at <= script.end);
     previous = step.at;
     if (const auto* press = std::get_if<KeyPress>(&step.action)) {
-      Require(press->key.size() == 1 || (press->key.size() == 2 && press->key[0] == '\0'));
+      Require(press->key.size() == 1 || (press->key.size() == 2 && press->key[0] == '\0') ||
+              press->key == kPauseKey);
     }
   }
 }

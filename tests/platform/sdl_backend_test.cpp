@@ -10,10 +10,12 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/palette.h"
+#include "platform/paused_picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "virtual_display.h"
 
@@ -295,6 +297,50 @@ TEST_F(SdlBackendTest, TheFirstFrameShowsWholeBeforeTheWindowIsEverRepainted) {
   screen.SetPixel(319, 199, 14);
   backend.Present(screen);
   ExpectWindowShows(CaptureWindow(), screen, 0, 0, 1280, 960);
+}
+
+// While paused the program's time stands still and its screen shows dimmed under "PAUSED"; the
+// key that resumes never reaches it. Hiding the window pauses too, until a key.
+TEST_F(SdlBackendTest, PausesUntilAKeyThatTheProgramNeverGets) {
+  SdlBackend backend;
+  KeyQueue keys;
+  Screen screen = PatternScreen();
+  backend.Present(screen);
+  TakeEventsFor(backend, keys, 100);
+  struct Pause {
+    std::function<void()> start;
+    const char* resume;
+  };
+  const Pause pauses[] = {{[] { PressKeys("Pause"); }, "Pause"},
+                          {[] { PressKeys("Pause"); }, "Escape"},
+                          {[] { HideWindow(true); }, "space"}};
+  for (const Pause& pause : pauses) {
+    std::string title;
+    Capture paused;
+    Micros before = backend.Now();
+    auto started = std::chrono::steady_clock::now();
+    SendWhileWaiting(backend, keys, [&] {
+      pause.start();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      HideWindow(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      title = WindowTitle();
+      paused = CaptureWindow();
+      PressKeys(pause.resume);
+      PressKeys("b");
+    });
+    Micros machine = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+    EXPECT_EQ(title, "Stakblok (paused)") << pause.resume;
+    EXPECT_LT(backend.Now() - before, machine - 700 * kMillis) << pause.resume;
+    EXPECT_EQ(Drain(keys), std::vector<std::string>{"b"}) << pause.resume;
+    EXPECT_EQ(WindowTitle(), "Stakblok");
+    ASSERT_EQ(paused.width, 1280);
+    Screen expected = PausedPicture(screen.Pixels());
+    ExpectWindowShows(paused, expected, 0, 0, 1280, 960);
+    ExpectWindowShows(CaptureWindow(), screen, 0, 0, 1280, 960);
+  }
 }
 
 // The samples the disk driver wrote: 48 kHz mono floats.

@@ -167,6 +167,39 @@ TEST(SoundGateTest, SilenceAndClosingFadeOutWhatSounds) {
   EXPECT_FALSE(Sounding(device.played.back())) << "the device stops at silence";
 }
 
+// The player pauses while the first of two notes sounds, and program time stands still: that
+// note fades out, the device closes, and on resuming it opens again for the second note, which
+// sounds whole where the tune has it, the rest of the first one never.
+TEST(SoundGateTest, APauseFadesOutTheSoundingNoteAndTheTuneGoesOnFromThereOnResuming) {
+  FakeDevice device;
+  SoundGate gate(device, 0.0);
+  gate.QueueTone({1.0, 0.5, kLow});
+  gate.QueueTone({1.5, 0.5, kLow * 2});
+  device.RunUntil(1.0, 1.2);
+  const double cut = static_cast<double>(device.played.size()) / kRate;
+  gate.Pause();
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_LT(StepAround(device.played, cut), kClick);
+  EXPECT_FALSE(Sounding(device.played.back()));
+
+  const double pausedAt = device.lastRequest + kPeriodSeconds;
+  gate.Resume();
+  EXPECT_EQ(device.opens, 2);
+  device.played.clear();
+  device.RunUntil(pausedAt, pausedAt + 1.0);
+  const double start = static_cast<double>(FirstSounding(device.played)) / kRate;
+  EXPECT_NEAR(start, 1.5 - pausedAt, 0.001);
+  const auto last = std::find_if(device.played.rbegin(), device.played.rend(), Sounding);
+  EXPECT_NEAR(static_cast<double>(device.played.rend() - last) / kRate - start, 0.502, 0.001);
+
+  // A pause in a silence leaves the device closed.
+  device.ContinueUntil(pausedAt + 2.5);
+  gate.CloseIfSilent(pausedAt + 2.5);
+  gate.Pause();
+  gate.Resume();
+  EXPECT_EQ(device.opens, 2);
+}
+
 // Two minutes of a device whose clock runs half a thousandth fast or slow, which a mapping
 // anchored once would put 60 ms off. A note that sounds throughout ends where its end falls on
 // the device's requests.

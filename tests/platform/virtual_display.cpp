@@ -89,23 +89,40 @@ VirtualDisplay::~VirtualDisplay() {
   waitpid(server_, nullptr, 0);
 }
 
+// Finds the game's window, paused or not, for the xdotool commands after it.
+const std::string kSearch = "xdotool search --name '^Stakblok( \\(paused\\))?$' ";
+
 void PressKeys(const std::string& keyNames) {
-  Run("xdotool search --name '^Stakblok$' key --window %1 " + keyNames);
+  Run(kSearch + "key --window %1 " + keyNames);
 }
 
 void TypeText(const std::string& text) {
-  Run("xdotool search --name '^Stakblok$' type --window %1 '" + text + "'");
+  Run(kSearch + "type --window %1 '" + text + "'");
 }
 
 void ResizeWindow(int width, int height) {
-  Run("xdotool search --name '^Stakblok$' windowsize %1 " + std::to_string(width) + " " +
-      std::to_string(height));
+  Run(kSearch + "windowsize %1 " + std::to_string(width) + " " + std::to_string(height));
+}
+
+void HideWindow(bool hidden) {
+  Run(kSearch + (hidden ? "windowunmap --sync %1" : "windowmap --sync %1"));
+}
+
+std::string WindowTitle() {
+  FILE* pipe = popen((kSearch + "getwindowname %1").c_str(), "r");
+  if (pipe == nullptr)
+    throw std::runtime_error("cannot run xdotool");
+  std::string title;
+  for (int c; (c = std::fgetc(pipe)) != EOF && c != '\n';)
+    title += static_cast<char>(c);
+  pclose(pipe);
+  return title;
 }
 
 // Reads the window dump that xwd writes: a header of big-endian 32-bit fields, the colour map,
 // then the pixels in the server's byte order.
 Capture CaptureWindow() {
-  FILE* pipe = popen("xwd -silent -name Stakblok", "r");
+  FILE* pipe = popen(("xwd -silent -id $(" + kSearch + "| head -n 1)").c_str(), "r");
   if (pipe == nullptr)
     throw std::runtime_error("cannot run xwd");
   std::string data;

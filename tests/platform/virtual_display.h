@@ -24,14 +24,18 @@ class VirtualDisplay {
   pid_t server_ = -1;
 };
 
-// Sends key presses (xdotool key names) to the window titled "Stakblok".
+// These find the game's window by its title, "Stakblok" or "Stakblok (paused)".
+// Sends key presses (xdotool key names) to the window.
 void PressKeys(const std::string& keyNames);
-// Types text (UTF-8) into the window titled "Stakblok".
+// Types text (UTF-8) into the window.
 void TypeText(const std::string& text);
-// Resizes the window titled "Stakblok", as a window manager would.
+// Resizes the window, as a window manager would.
 void ResizeWindow(int width, int height);
+// Hides (unmaps) the window, or shows it again.
+void HideWindow(bool hidden);
+std::string WindowTitle();
 
-// The picture of the window titled "Stakblok", as the X server shows it.
+// The picture of the window, as the X server shows it.
 struct Capture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row

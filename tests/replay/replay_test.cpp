@@ -101,12 +101,12 @@ std::string Moment(const std::string& label, HeadlessMachine& machine, const fs:
   return moment;
 }
 
-std::string Replay(const std::string& name) {
-  std::ifstream scriptFile(CaseFile(name, ".script"));
-  const Script script = ReadScript(scriptFile);
+// The record of `script` played by the main flow, with `dataFile` as its settings file when
+// there is one.
+std::string Record(const Script& script, const fs::path& dataFile) {
   const TemporaryFolder folder;
-  if (fs::exists(CaseFile(name, ".dat"))) {
-    fs::copy_file(CaseFile(name, ".dat"), folder.DataFile());
+  if (fs::exists(dataFile)) {
+    fs::copy_file(dataFile, folder.DataFile());
   }
   HeadlessMachine machine(HeadlessOptions{});
   machine.backend.SetAudioSink(machine.soundLog);
@@ -120,6 +120,11 @@ std::string Replay(const std::string& name) {
   });
   return record + Moment("end", machine, folder.DataFile()) + "exit status " +
          std::to_string(status) + "\n";
+}
+
+std::string Replay(const std::string& name) {
+  std::ifstream scriptFile(CaseFile(name, ".script"));
+  return Record(ReadScript(scriptFile), CaseFile(name, ".dat"));
 }
 
 // The first line where the records differ, with the moment it belongs to.
@@ -168,6 +173,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplayTest, testing::ValuesIn(CaseNames()),
                                [](unsigned char c) { return std::isalnum(c) == 0; }, '_');
                            return name;
                          });
+
+// A timed game with keys before and after a pause of 10 s, which `resume` ends.
+std::string TimedGame(const std::string& pause) {
+  std::istringstream script(
+      "wait 6\nkey Enter\nwait 2.3\nkey Left 2\nkey Space\nwait 1.7\n"
+      "text before\n" +
+      pause +
+      "text after\nkey Right 3\nwait 3\nkey Tab\nwait 4\ntext later\n"
+      "wait 60\ntext verdict\n");
+  return Record(ReadScript(script), CaseFile("timed_game_escaped", ".dat"));
+}
+
+// The moment `label` of a record, from its time on; "" when there is none.
+std::string MomentOf(const std::string& record, const std::string& label) {
+  const std::string heading = "== " + label + " at ";
+  const std::size_t start = record.find(heading);
+  if (start == std::string::npos) {
+    return "";
+  }
+  const std::size_t end = record.find("\n== ", start);
+  return record.substr(start + heading.size(), end - start - heading.size());
+}
+
+// While paused the game's clock, falls, seconds and time limit stand still, and the key that
+// resumes is not the game's: the record, whose moments tell the program's time, is the same
+// game's unpaused, and the moment shot while paused is the one before the pause again.
+TEST(PausedGame, GoesOnAsTheSameGameUnpaused) {
+  const std::string unpaused = TimedGame("");
+  for (const std::string resume : {"Pause", "Escape", "Left"}) {
+    const std::string paused =
+        TimedGame("key Pause\nwait 4\nshot paused\nwait 6\nkey " + resume + "\n");
+    const std::string whilePaused = "== paused at " + MomentOf(paused, "paused");
+    EXPECT_EQ(MomentOf(paused, "paused"), MomentOf(paused, "before")) << resume;
+    std::string withoutIt = paused;
+    withoutIt.erase(paused.find(whilePaused), whilePaused.size() + 1);
+    EXPECT_EQ(withoutIt, unpaused) << resume << ": " << FirstDifference(unpaused, withoutIt);
+  }
+  // Its time limit of 60 s ended it.
+  EXPECT_NE(MomentOf(unpaused, "verdict").find("|      60 "), std::string::npos) << unpaused;
+}
 
 }  // namespace
 }  // namespace stakblok

@@ -58,13 +58,15 @@ Micros LocalTimeOfDay() {
   return secondOfDay * kMicrosPerSecond + duration_cast<microseconds>(now - seconds).count();
 }
 
-SDL_Window* OpenWindow() {
+SDL_Window* OpenWindow(const WindowState& saved) {
   SDL_Rect usable{0, 0, kMinimumWidth, kMinimumHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = WindowScaleFor(usable.w, usable.h);
-  SDL_Window* window = SDL_CreateWindow("Stakblok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        scale * kMinimumWidth, scale * kMinimumHeight,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  int width = scale * kMinimumWidth, height = scale * kMinimumHeight;
+  WindowManners::UseSavedSize(saved, usable, width, height);
+  SDL_Window* window =
+      SDL_CreateWindow(WindowManners::kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr)
     ThrowWindowError();
   SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
@@ -129,16 +131,19 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, ScreenDrivers().c_str());
   // The quit signals are the backend's own (QuitSignalWatch).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  WindowManners::ChooseWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw WindowError(NoDisplayReason());
 }
 
-// Shows the window first, so that the sound device and the controllers' set-up follow it.
-SdlBackend::SdlBackend()
+// Shows the window first, so that the sound device and the controllers' set-up follow it; then
+// puts it in the state it was left in.
+SdlBackend::SdlBackend(const WindowState& saved)
     : startTimeOfDay_(LocalTimeOfDay()),
-      window_(OpenWindow()),
+      window_(OpenWindow(saved)),
       x11_(window_.get()),
-      blackBehind_(ShowWindow(window_.get(), x11_, timingLog_)) {
+      blackBehind_(ShowWindow(window_.get(), x11_, timingLog_)),
+      manners_(window_.get(), saved, clock_.MachineNow()) {
   if (!blackBehind_)
     Repaint();
   SDL_StartTextInput();
@@ -154,6 +159,7 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
     gamepads_.Update();
   bool quiet = !InputMayBeWaiting();  // and nothing has looked at the display since
   bool gaveKey = !quiet && TakePendingEvents(keys);
+  gaveKey = WaitWhilePaused(keys) || gaveKey;
   while (!gaveKey) {
     Micros now = Now();
     if (audio_.CloseDue() <= now) {
@@ -162,9 +168,11 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
     if (deadline <= now) {
       return;
     }
-    gaveKey =
-        SleepForEvent(std::min({deadline, audio_.CloseDue(), gamepads_.RepeatDue()}), quiet, keys);
+    gaveKey = SleepForEvent(
+        std::min({deadline, audio_.CloseDue(), gamepads_.RepeatDue(), PointerHideDue()}), quiet,
+        keys);
     quiet = false;
+    gaveKey = WaitWhilePaused(keys) || gaveKey;
   }
   timingLog_.NoteKeys();
 }
@@ -234,6 +242,9 @@ bool SdlBackend::TakeQueuedEvents(KeyQueue& keys) {
 }
 
 bool SdlBackend::TakeRepeat(KeyQueue& keys) {
+  if (clock_.Paused()) {
+    return false;
+  }
   return keyTranslator_.PushKey(gamepads_.Repeat(Now()), keys);
 }
 
@@ -244,21 +255,33 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
     case SDL_WINDOWEVENT:
       TakeWindowEvent(event.window);
       return false;
+    case SDL_MOUSEMOTION:
+      manners_.NotePointerMotion(clock_.MachineNow());
+      return false;
     case SDL_TEXTINPUT:
-      return keyTranslator_.TextInput(event.text.text, keys);
+      return !clock_.Paused() && keyTranslator_.TextInput(event.text.text, keys);
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (IsCloseKey(key))
         RequestQuit();
+      if (key.sym == SDLK_PAUSE) {
+        if (event.key.repeat == 0)
+          TakePause(PauseClock::Input::kPause);
+        return false;
+      }
       if (!IsFullscreenToggle(key.sym, key.mod))
-        return keyTranslator_.KeyDown(key.sym, key.mod, keys);
+        return TakePause(PauseClock::Input::kOtherKey) &&
+               keyTranslator_.KeyDown(key.sym, key.mod, keys);
       if (event.key.repeat == 0)
-        ToggleFullscreen();
+        manners_.ToggleFullscreen(clock_.MachineNow());
       return false;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (!TakePause(PauseClock::Input::kOtherKey))
+        return false;
+      [[fallthrough]];
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       return keyTranslator_.PushKey(gamepads_.TakeEvent(event, Now()), keys);
     default:
@@ -272,14 +295,13 @@ void SdlBackend::RequestQuit() {
 }
 
 void SdlBackend::TakeWindowEvent(const SDL_WindowEvent& event) {
+  manners_.TakeWindowEvent(event);
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_EXPOSED) {
     Repaint();
   }
-}
-
-void SdlBackend::ToggleFullscreen() {
-  bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (event.event == SDL_WINDOWEVENT_MINIMIZED || event.event == SDL_WINDOWEVENT_HIDDEN) {
+    TakePause(PauseClock::Input::kHidden);
+  }
 }
 
 // The scaler is sized from the surface it paints into: a size-change event may tell of a size
@@ -315,8 +337,8 @@ void SdlBackend::Repaint() {
   if (surface == nullptr)
     return;
   FillBars(surface);
-  scaler_.Paint(frame_, {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_,
-                TargetOf(surface));
+  scaler_.Paint(clock_.Paused() ? pausedPicture_.Pixels() : frame_,
+                {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_, TargetOf(surface));
   SDL_UpdateWindowSurface(window_.get());
   timingLog_.NoteRepaint();
 }

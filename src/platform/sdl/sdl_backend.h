@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
+#include "platform/pause_clock.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/picture_scaler.h"
@@ -15,6 +16,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/timing_log.h"
+#include "platform/sdl/window_manners.h"
 #include "platform/sdl/x11_window.h"
 
 namespace stakblok {
@@ -36,16 +38,23 @@ class SdlVideo {
 // The desktop backend: a resizable window "Stakblok" showing the screen at 4:3 with crisp
 // scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard and from game controllers,
 // notes through the sound device. Waiting sleeps in poll() on the X connection (elsewhere in
-// SDL's event wait); closing the window, or a SIGTERM, SIGINT or SIGHUP, stops the program.
+// SDL's event wait); closing the window, or a SIGTERM, SIGINT or SIGHUP, stops the program. The
+// Pause key, or minimising or hiding the window, pauses the program: its time stands still, the
+// picture is dimmed under "PAUSED", until a key that the program never gets. The window has its
+// manners (WindowManners).
 class SdlBackend : public Backend {
  public:
-  SdlBackend();  // throws WindowError
+  // Opens the window as `saved` tells; throws WindowError.
+  explicit SdlBackend(const WindowState& saved = {});
 
   Micros Now() override { return clock_.Now(); }
   Micros StartTimeOfDay() override { return startTimeOfDay_; }
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
+
+  // How the window is now, to open it the same way next time.
+  WindowState State() const { return manners_.State(); }
 
  private:
   struct WindowDeleter {
@@ -72,7 +81,13 @@ class SdlBackend : public Backend {
   bool TakeRepeat(KeyQueue& keys);
   [[noreturn]] void RequestQuit();
   void TakeWindowEvent(const SDL_WindowEvent& event);
-  void ToggleFullscreen();
+  // Pauses or resumes as `input` asks (PauseClock::Take); true when a key may reach the program.
+  bool TakePause(PauseClock::Input input);
+  // While paused: sleeps, taking the events, until a key resumes; true when the events after it
+  // gave a key.
+  bool WaitWhilePaused(KeyQueue& keys);
+  // Hides the resting pointer when it is due; the program time at which it next is.
+  Micros PointerHideDue();
   // The window surface, with the palette mapped to its pixel format and the scaler sized for
   // it; null when there is none. `fresh` tells whether it is new or of a new size.
   SDL_Surface* Surface(bool& fresh);
@@ -91,6 +106,7 @@ class SdlBackend : public Backend {
   // The display paints the window black where the program has not: the window is shown at once
   // and its first frame sends only what is not black.
   bool blackBehind_;
+  WindowManners manners_;  // set up once the window is shown
   SdlAudioDevice audioDevice_{clock_};
   // The sample the device asks for now is the sound of the program's present moment.
   TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};
@@ -99,6 +115,7 @@ class SdlBackend : public Backend {
 
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
+  Screen pausedPicture_;            // shown instead while paused
   SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped and `scaler_` sized for
   WindowColours colours_{};
 };

@@ -23,16 +23,20 @@ bool VirtualBackend::DeliverDueEvents(KeyQueue& keys) {
       event.action();
       continue;
     }
-    keys.Push(std::move(event.key));
-    return true;
+    const auto input =
+        event.key == kPauseKey ? PauseClock::Input::kPause : PauseClock::Input::kOtherKey;
+    if (pause_.Take(input, now_)) {
+      keys.Push(std::move(event.key));
+      return true;
+    }
   }
   return false;
 }
 
 void VirtualBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
-  while (!DeliverDueEvents(keys) && deadline > now_) {
+  while (!DeliverDueEvents(keys) && (pause_.Paused() || deadline > Now())) {
     const Micros next = events_.empty() ? kForever : events_.begin()->first;
-    const Micros wakeAt = std::min(deadline, next);
+    const Micros wakeAt = pause_.Paused() ? next : std::min(pause_.MachineTime(deadline), next);
     if (wakeAt > endTime_) {
       now_ = endTime_;
       throw StopProgram();

@@ -6,17 +6,22 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/pause_clock.h"
 
 namespace stakblok {
 
 // The deterministic machine of the tests and the headless runner. Program time advances only
 // while the program waits, jumping straight to the next thing that can happen; keys and actions
-// (screenshots, checks) happen at scheduled program times, in the order they were scheduled.
+// (screenshots, checks) happen at scheduled times, in the order they were scheduled. The key
+// kPauseKey pauses and resumes as on the desktop (any other key resumes too, and reaches the
+// program no more than the Pause key): while paused, program time stands still and the
+// scheduled times go on, so a script's later keys come as much later in program time.
 class VirtualBackend : public Backend {
  public:
   explicit VirtualBackend(Micros startTimeOfDay = 12 * 3600 * kMicrosPerSecond);
 
-  // A key pressed at program time `at` (it waits in the keyboard queue like a real press).
+  // A key pressed at time `at` (it waits in the keyboard queue like a real press); the same as
+  // program time until the first pause.
   void ScheduleKey(Micros at, std::string key);
   // An action run at program time `at`, once the program has acted on everything before it.
   void ScheduleAction(Micros at, std::function<void()> action);
@@ -24,12 +29,13 @@ class VirtualBackend : public Backend {
   // when it waits for a key with nothing scheduled.
   void SetEndTime(Micros end) { endTime_ = end; }
 
-  Micros Now() override { return now_; }
+  Micros Now() override { return pause_.ProgramTime(now_); }
   Micros StartTimeOfDay() override { return startTimeOfDay_; }
   // Runs the actions that are due, delivers at most one due key (returning at once after it, so
   // the program acts on each key before anything later), and otherwise jumps to the deadline or
-  // the next scheduled event, whichever comes first. Throws StopProgram when that would be past
-  // the end time (time then stops at the end time) or when it would wait forever.
+  // the next scheduled event, whichever comes first; while paused, to the next event. Throws
+  // StopProgram when that would be past the end time (time then stops at the end time) or when it
+  // would wait forever.
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return *audio_; }
@@ -49,7 +55,8 @@ class VirtualBackend : public Backend {
   bool DeliverDueEvents(KeyQueue& keys);
 
   Micros startTimeOfDay_;
-  Micros now_ = 0;
+  Micros now_ = 0;  // the scheduled events' time
+  PauseClock pause_;
   Micros endTime_ = kForever;
   std::multimap<Micros, Event> events_;  // equal times keep their scheduling order
   SilentAudioSink silence_;

@@ -1,0 +1,53 @@
+#include "app/desktop_command_line.h"
+
+namespace stakblok {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: stakblok [--replay FILE | --help | --version]\n"
+    "Stakblok, a falling-block puzzle game, in a window of its own.\n"
+    "\n"
+    "  --replay FILE  play a recorded game back (+ and - change the speed, Escape ends)\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n"
+    "\n"
+    "Keys: the arrows, Space and Tab move and turn the piece, Escape goes back;\n"
+    "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen.\n"
+    "\n"
+    "Files: stakblok.dat, the options and the record, in the current folder, with\n"
+    "every game recorded in replays/ beside it;\n"
+    "the window's size, fullscreen and maximised state in\n"
+    "$XDG_CONFIG_HOME/stakblok/window (~/.config/stakblok/window).\n";
+
+}  // namespace
+
+DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    return {};
+  }
+  const std::string& first = arguments.front();
+  if (first == "--replay") {
+    if (arguments.size() != 2) {
+      return {DesktopCommand::Action::kBad,
+              "stakblok: --replay takes one FILE (see stakblok --help)"};
+    }
+    return {DesktopCommand::Action::kReplay, arguments[1]};
+  }
+  if (arguments.size() == 1 && first == "--help") {
+    return {DesktopCommand::Action::kPrint, kHelp};
+  }
+  if (arguments.size() == 1 && first == "--version") {
+    return {DesktopCommand::Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"};
+  }
+  for (const std::string& argument : arguments) {
+    if (argument != "--help" && argument != "--version") {
+      const char* what = argument.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument";
+      return {DesktopCommand::Action::kBad,
+              std::string("stakblok: ") + what + " '" + argument + "' (see stakblok --help)"};
+    }
+  }
+  return {DesktopCommand::Action::kBad,
+          "stakblok: --help and --version go alone (see stakblok --help)"};
+}
+
+}  // namespace stakblok

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace stakblok {
+
+// What the desktop game's command line asks for.
+struct DesktopCommand {
+  enum class Action { kPlay, kReplay, kPrint, kBad };
+  Action action = Action::kPlay;
+  // For kReplay, the replay's file; for kPrint, what to print on standard output; for kBad, the
+  // message.
+  std::string text;
+};
+
+// Reads the command line of `stakblok` (without the program name): nothing to play,
+// --replay FILE to play a replay back, --help or --version to print their text; anything else
+// is a bad command line with a one-line message.
+DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace stakblok

@@ -1,0 +1,112 @@
+#include "app/window_state_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace stakblok {
+namespace {
+
+constexpr std::streamsize kLongestFile = 4096;
+constexpr int kLargestSide = 65535;
+
+std::optional<bool> ReadYesNo(const std::string& word) {
+  if (word == "yes") {
+    return true;
+  }
+  if (word == "no") {
+    return false;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ReadSide(const std::string& word) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size() || value < 1 ||
+      value > kLargestSide) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+const char* YesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> WindowStateFile(const char* configHome, const char* home) {
+  std::filesystem::path folder;
+  if (configHome != nullptr && std::filesystem::path(configHome).is_absolute()) {
+    folder = configHome;
+  } else if (home != nullptr && std::filesystem::path(home).is_absolute()) {
+    folder = std::filesystem::path(home) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  return folder / "stakblok" / "window";
+}
+
+std::string FormatWindowState(const WindowState& state) {
+  return std::string("fullscreen ") + YesNo(state.fullscreen) + "\nmaximised " +
+         YesNo(state.maximised) + "\nsize " + std::to_string(state.width) + " " +
+         std::to_string(state.height) + "\n";
+}
+
+WindowState ReadWindowState(const std::string& text) {
+  WindowState state;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, first, second;
+    words >> name >> first >> second;
+    if (name == "fullscreen" || name == "maximised") {
+      if (const auto value = ReadYesNo(first)) {
+        (name == "fullscreen" ? state.fullscreen : state.maximised) = *value;
+      }
+    } else if (name == "size") {
+      const auto width = ReadSide(first);
+      const auto height = ReadSide(second);
+      if (width && height) {
+        state.width = *width;
+        state.height = *height;
+      }
+    }
+  }
+  return state;
+}
+
+WindowState LoadWindowState(const std::optional<std::filesystem::path>& file) {
+  if (!file) {
+    return {};
+  }
+  std::ifstream in(*file, std::ios::binary);
+  std::string text(kLongestFile, '\0');
+  in.read(text.data(), kLongestFile);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return ReadWindowState(text);
+}
+
+void SaveWindowState(const std::optional<std::filesystem::path>& file, const WindowState& state) {
+  if (!file) {
+    return;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(file->parent_path(), error);
+  const std::filesystem::path fresh = file->string() + ".new";
+  std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+  out << FormatWindowState(state);
+  out.close();
+  if (out) {
+    std::filesystem::rename(fresh, *file, error);
+  }
+  if (!out || error) {
+    std::filesystem::remove(fresh, error);
+    std::fprintf(stderr, "stakblok: cannot keep the window's state in %s\n",
+                 file->string().c_str());
+  }
+}
+
+}  // namespace stakblok

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/sdl/window_state.h"
+#include "platform/time.h"
+
+namespace stakblok {
+
+// The window's manners towards the desktop: the game's icon and a class that matches the menu
+// entry (so that docks show the installed icon and group the window with the entry), a title
+// that tells of a pause, the mouse pointer hidden in fullscreen and, in a window, after two
+// seconds at rest (shown again when moved),
+// and fullscreen, size and maximised state as the player left them, leaving fullscreen for the
+// window as it was before. Times are those of the machine's monotonic clock.
+class WindowManners {
+ public:
+  // The class that the desktop entry names as its StartupWMClass.
+  static constexpr const char* kWindowClass = "io.github.stakblok.Stakblok";
+  static constexpr const char* kTitle = "Stakblok";
+  static constexpr const char* kPausedTitle = "Stakblok (paused)";
+
+  // Before SDL's video starts: the class its windows get, unless the environment names one.
+  static void ChooseWindowClass();
+  // The size to open the window with: the saved one, no larger than the desktop's `usable`
+  // area, when there is one; otherwise `width` x `height` stay as they are.
+  static void UseSavedSize(const WindowState& saved, const SDL_Rect& usable, int& width,
+                           int& height);
+
+  // Gives the window its icon and the saved state.
+  WindowManners(SDL_Window* window, const WindowState& saved, Micros now);
+
+  void ShowPaused(bool paused);
+  void ToggleFullscreen(Micros now);
+  // What a window event tells of its size.
+  void TakeWindowEvent(const SDL_WindowEvent& event);
+  void NotePointerMotion(Micros now);
+  // Hides the pointer once it has rested long enough.
+  void HideRestingPointer(Micros now);
+  // When the resting pointer is to hide; kForever when it is hidden.
+  Micros PointerHideDue() const { return pointerHideAt_; }
+  // How the window is now, to save.
+  WindowState State() const;
+
+ private:
+  void SetFullscreen(bool fullscreen, Micros now);
+  void ShowPointer(Micros now);
+
+  SDL_Window* window_;
+  WindowState restored_;  // the size and maximised state to give back on leaving fullscreen
+  struct Size {
+    int width = 0, height = 0;
+  };
+  Size previous_;  // the restored size before its last change, until it is kept
+  Micros pointerHideAt_ = kForever;
+};
+
+}  // namespace stakblok

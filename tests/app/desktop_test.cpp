@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "app/desktop_command_line.h"
+#include "app/window_state_file.h"
+#include "support/temporary_folder.h"
+#include "support/test_files.h"
+
+namespace stakblok {
+namespace {
+
+using Action = DesktopCommand::Action;
+
+TEST(DesktopCommandLineTest, PlaysPrintsOrRefusesInOneLine) {
+  const struct {
+    std::vector<std::string> arguments;
+    Action action;
+    std::string text;  // the start of it
+  } cases[] = {
+      {{}, Action::kPlay, ""},
+      {{"--help"}, Action::kPrint, "Usage: stakblok [--replay FILE | --help | --version]\n"},
+      {{"--replay", "a game.replay"}, Action::kReplay, "a game.replay"},
+      {{"--replay"}, Action::kBad, "stakblok: --replay takes one FILE"},
+      {{"--replay", "a", "b"}, Action::kBad, "stakblok: --replay takes one FILE"},
+      {{"--version"}, Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"},
+      {{"--frob"}, Action::kBad, "stakblok: unknown option '--frob' (see stakblok --help)"},
+      {{"-h"}, Action::kBad, "stakblok: unknown option '-h'"},
+      {{"game.dat"}, Action::kBad, "stakblok: unexpected argument 'game.dat'"},
+      {{"--help", "--frob"}, Action::kBad, "stakblok: unknown option '--frob'"},
+      {{"--help", "--version"}, Action::kBad, "stakblok: --help and --version go alone"},
+  };
+  for (const auto& tested : cases) {
+    const DesktopCommand command = ReadDesktopCommandLine(tested.arguments);
+    const std::string shown = tested.arguments.empty() ? "" : tested.arguments.front();
+    EXPECT_EQ(command.action, tested.action) << shown;
+    EXPECT_EQ(command.text.substr(0, tested.text.size()), tested.text) << shown;
+    if (tested.action == Action::kBad) {
+      EXPECT_EQ(command.text.find('\n'), std::string::npos) << shown;
+    }
+  }
+  EXPECT_NE(ReadDesktopCommandLine({"--help"}).text.find("Pause"), std::string::npos);
+}
+
+TEST(WindowStateFileTest, LivesInTheConfigurationFolder) {
+  EXPECT_EQ(WindowStateFile("/cfg", "/home/ann"), "/cfg/stakblok/window");
+  EXPECT_EQ(WindowStateFile(nullptr, "/home/ann"), "/home/ann/.config/stakblok/window");
+  EXPECT_EQ(WindowStateFile("", "/home/ann"), "/home/ann/.config/stakblok/window");
+  EXPECT_EQ(WindowStateFile("relative", "/home/ann"), "/home/ann/.config/stakblok/window");
+  EXPECT_EQ(WindowStateFile(nullptr, nullptr), std::nullopt);
+  EXPECT_EQ(WindowStateFile(nullptr, "here"), std::nullopt);
+}
+
+TEST(WindowStateFileTest, ReadsWhatItWritesAndLeavesWhatItCannotReadAtItsDefault) {
+  const WindowState state{true, true, 1000, 600};
+  EXPECT_EQ(FormatWindowState(state), "fullscreen yes\nmaximised yes\nsize 1000 600\n");
+  EXPECT_EQ(ReadWindowState(FormatWindowState(state)), state);
+  const struct {
+    const char* text;
+    WindowState read;
+  } cases[] = {
+      {"", {}},
+      {"maximised yes\r\n", {false, true, 0, 0}},
+      {"size 800 0\nfullscreen maybe\nsize -5 7\nsize 99999 600\nsize 640 480 extra\n",
+       {false, false, 640, 480}},
+      {"size 12x 40\nfullscreen\n\xff\xfe\nsize 640", {}},
+  };
+  for (const auto& tested : cases) {
+    EXPECT_EQ(ReadWindowState(tested.text), tested.read) << tested.text;
+  }
+}
+
+TEST(WindowStateFileTest, IsSavedInAFolderItMakesAndLoadedBack) {
+  const TemporaryFolder folder;
+  const auto file = WindowStateFile((folder.Path() / "config").c_str(), nullptr);
+  EXPECT_EQ(LoadWindowState(file), WindowState{});
+  const WindowState state{false, true, 700, 800};
+  SaveWindowState(file, state);
+  EXPECT_EQ(LoadWindowState(file), state);
+  EXPECT_EQ(ReadBytes(folder.Path() / "config/stakblok/window"), FormatWindowState(state));
+
+  // A folder that cannot be made: one line, and the game goes on.
+  WriteBytes(folder.Path() / "plain", "a file");
+  testing::internal::CaptureStderr();
+  SaveWindowState(WindowStateFile((folder.Path() / "plain").c_str(), nullptr), state);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "stakblok: cannot keep the window's state in " +
+                (folder.Path() / "plain/stakblok/window").string() + "\n");
+}
+
+}  // namespace
+}  // namespace stakblok

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""The desktop game's pause and its manners, end to end: the real stakblok under Xvfb, driven
+by xdotool. `--help` and `--version` print and touch nothing, an unknown option is one line and
+status 2. The Pause key stops a timed game's clock and time limit for 10 s under a still, dimmed
+picture titled "Stakblok (paused)", and the key that resumes is not the game's. The window has
+the game's class and icon, hides the pointer at rest and in fullscreen, and opens again as it
+was left (size, fullscreen, maximised: under a window manager, Openbox), from its file in
+$XDG_CONFIG_HOME/stakblok.
+
+    manners_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from xsession import TestFailure, XSession, picture_from_dump, read_png_palette
+
+WINDOW_CLASS = "io.github.stakblok.Stakblok"
+# Level 0, sound off, a time limit of 12 s, width 10, a record of 0 points, style 3.
+TIMED_LINE = b" 0 , 1 , 12 , 10 , 0 , 5 , 6 ,Korvash, 7 , 3 \r\n"
+# Parts of the play screen that the clock decides: the board, the preview and the seconds.
+BOARD = (110, 0, 208, 199)
+PREVIEW = (30, 91, 78, 139)
+SECONDS = (0, 152, 108, 159)
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def listing(folder):
+    return sorted(os.path.relpath(os.path.join(top, name), folder)
+                  for top, folders, files in os.walk(folder) for name in folders + files)
+
+
+def check_command_line(game, scratch):
+    """--help and --version print and end with 0 before any window or file; anything else is
+    one line on standard error and status 2."""
+    home = os.path.join(scratch, "home")
+    os.makedirs(home)
+    environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       DISPLAY=":1999")  # a display that is not there: no window could open
+    for arguments, status, output in ((["--help"], 0, "Usage: stakblok"),
+                                      (["--version"], 0, "stakblok "),
+                                      (["--frob"], 2, ""), (["-x", "--help"], 2, ""),
+                                      (["game.dat"], 2, "")):
+        result = subprocess.run([game, *arguments], cwd=home, env=environment,
+                                capture_output=True, timeout=30)
+        stdout, stderr = result.stdout.decode(), result.stderr.decode()
+        shown = " ".join(arguments)
+        check(result.returncode == status, f"{shown}: status {result.returncode}, {stderr!r}")
+        check(stdout.startswith(output), f"{shown}: printed {stdout!r}")
+        if status == 0:
+            check(stderr == "", f"{shown}: said {stderr!r}")
+        else:
+            check(stdout == "" and stderr.count("\n") == 1 and stderr.startswith("stakblok: "),
+                  f"{shown}: printed {stdout!r}, said {stderr!r}")
+    check(listing(home) == [], f"the command lines left {listing(home)} behind")
+    print("ok: --help and --version print and end with 0, touching nothing; a bad command "
+          "line is one line and status 2")
+
+
+def window_property(session, window, name):
+    return session.run("xprop", "-id", window, name).decode().strip()
+
+
+def window_named(session, title):
+    found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"],
+                           env=session.environment, capture_output=True)
+    return found.stdout.split()
+
+
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort),
+                ("yhot", ctypes.c_ushort), ("cursor_serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+
+def pointer_shown(session):
+    """Whether the pointer's image on the screen has a pixel that is not clear (XFixes)."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(session.environment["DISPLAY"].encode())
+    check(display, "cannot open the display")
+    try:
+        image = xfixes.XFixesGetCursorImage(display)
+        check(image, "no pointer image")
+        cursor = image.contents
+        shown = any(cursor.pixels[i] >> 24 for i in range(cursor.width * cursor.height))
+        xlib.XFree(image)
+        return shown
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+class Game:
+    def __init__(self, session, game, folder):
+        self.session = session
+        self.process = session.start([game], folder, "stakblok")
+        self.window = session.find_window(self.process)
+
+    def geometry(self):
+        out = self.session.run("xwininfo", "-id", self.window).decode()
+        fields = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+        return int(fields["Width"]), int(fields["Height"])
+
+    def wm_state(self):
+        return window_property(self.session, self.window, "_NET_WM_STATE")
+
+    def quit(self):
+        self.session.press("Escape")
+        status = self.process.wait(30)
+        check(status == 0, f"the game ended with status {status}")
+
+
+VERDICT_STEPS = 40  # pictures a quarter of a second apart, from 10 s of play on
+
+
+def expected_pictures(headless, folder):
+    """The headless runner's pictures of the timed game: its menu, its play screen and its
+    end, and how many seconds of play the end takes to show."""
+    with open(os.path.join(folder, "stakblok.dat"), "wb") as data:
+        data.write(TIMED_LINE)
+    script = "wait 8\ndump menu.bin\nshot menu.png\nkey Enter\nwait 2\ndump playing.bin\nwait 8\n"
+    script += "".join(f"dump end-{step}.bin\nwait 0.25\n" for step in range(VERDICT_STEPS))
+    with open(os.path.join(folder, "script.txt"), "w") as out:
+        out.write(script)
+    result = subprocess.run([headless, "--script", "script.txt"], cwd=folder,
+                            capture_output=True, timeout=120)
+    check(result.returncode == 0, f"stakblok-headless: {result.stderr.decode().strip()}")
+    palette = read_png_palette(os.path.join(folder, "menu.png"))
+
+    def picture(name):
+        return picture_from_dump(os.path.join(folder, f"{name}.bin"), palette)
+
+    pictures = {name: picture(name) for name in ("menu", "playing")}
+    ends = [picture(f"end-{step}") for step in range(VERDICT_STEPS)]
+    pictures["verdict"] = ends[-1]
+    shown = next(step for step, end in enumerate(ends)
+                 if not end.differences(ends[-1], (PREVIEW, SECONDS)))
+    check(shown < VERDICT_STEPS - 4, "the headless game shows no steady end")
+    return pictures, 10 + shown * 0.25
+
+
+def wait_for_picture(game, expected, ignored=(), timeout=30):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if not expected.differences(game.session.capture(game.window).picture(), ignored):
+            return time.monotonic()
+        time.sleep(0.2)
+    raise TestFailure(f"the window did not show the expected picture within {timeout} s")
+
+
+def check_pause(session, game_path, headless, scratch):
+    """A game with a time limit of 12 s, paused 2 s in for 10 s: the picture stays still and
+    dimmed under the paused title, the Escape that resumes does not end the game, and the game
+    ends when its 12 s of play are over, not before."""
+    folder = tempfile.mkdtemp(dir=scratch)
+    pictures, end_seconds = expected_pictures(headless, tempfile.mkdtemp(dir=scratch))
+    with open(os.path.join(folder, "stakblok.dat"), "wb") as data:
+        data.write(TIMED_LINE)
+    game = Game(session, game_path, folder)
+    wait_for_picture(game, pictures["menu"])
+    session.press("Return")
+    wait_for_picture(game, pictures["playing"], (BOARD, PREVIEW, SECONDS), timeout=10)
+    started = time.monotonic()
+    time.sleep(1.5)
+    session.press("Pause")
+    pressed = time.monotonic()
+    time.sleep(0.5)
+    check(window_named(session, "Stakblok \\(paused\\)"), "no window titled Stakblok (paused)")
+    first = session.capture(game.window).picture()
+    check(first.differences(pictures["playing"]), "the paused window is not dimmed")
+    time.sleep(10)
+    last = session.capture(game.window).picture()
+    moved = last.differences(first)
+    check(not moved, f"while paused {len(moved)} pixels of the window changed")
+    session.press("Escape")  # resumes, and is not the game's
+    paused = time.monotonic() - pressed
+    time.sleep(0.5)
+    check(window_named(session, "Stakblok"), "the title still speaks of the pause")
+    check(game.process.poll() is None, "the Escape that resumed ended the game")
+    check(pictures["verdict"].differences(session.capture(game.window).picture(),
+                                          (PREVIEW, SECONDS)),
+          "the time limit ran on while paused")
+    ended = wait_for_picture(game, pictures["verdict"], (PREVIEW, SECONDS), timeout=30)
+    played = ended - started - paused
+    # Measured from captures, each up to a capture's time late (a few tenths of a second, more on
+    # a busy machine); a time limit that ran on while paused would end the game 10 s earlier.
+    check(abs(played - end_seconds) < 3.5,
+          f"the game showed its end after {played:.1f} s of play, not {end_seconds:.2f}")
+    print(f"ok: paused for {paused:.1f} s, the window stood still, dimmed and titled "
+          f"paused; Escape resumed without ending the game, which ended after {played:.1f} s "
+          "of play")
+    session.press("Return")
+    time.sleep(0.5)
+    game.quit()
+
+
+def check_class_icon_pointer(session, game_path, scratch):
+    game = Game(session, game_path, tempfile.mkdtemp(dir=scratch))
+    wm_class = window_property(session, game.window, "WM_CLASS")
+    check(wm_class == f'WM_CLASS(STRING) = "{WINDOW_CLASS}", "{WINDOW_CLASS}"',
+          f"the window's class: {wm_class}")
+    icon = window_property(session, game.window, "_NET_WM_ICON")
+    check("Icon (64 x 64)" in icon, f"the window's icon: {icon[:80]}")
+    print(f"ok: the window's class is {WINDOW_CLASS} and it has a 64 x 64 icon")
+
+    session.run("xdotool", "mousemove", "--window", game.window, "200", "200")
+    time.sleep(0.5)
+    check(pointer_shown(session), "the pointer is hidden just after it moved")
+    time.sleep(2.5)
+    check(not pointer_shown(session), "the pointer still shows after 3 s at rest")
+    session.run("xdotool", "mousemove", "--window", game.window, "300", "250")
+    time.sleep(0.5)
+    check(pointer_shown(session), "the pointer stays hidden when moved")
+    session.press("F11")
+    time.sleep(0.5)
+    check(not pointer_shown(session), "the pointer shows in fullscreen")
+    print("ok: the pointer hides after 2 s at rest and in fullscreen, and shows when moved")
+    session.press("F11")
+    game.quit()
+
+
+def check_remembered(session, game_path, scratch):
+    """Under a window manager: the size, fullscreen and maximised state are as the player left
+    them, in their own file; leaving fullscreen gives back a maximised window."""
+    folder = tempfile.mkdtemp(dir=scratch)
+    state_file = os.path.join(session.config_home, "stakblok", "window")
+    session.start(["openbox"], folder, "openbox")
+    time.sleep(1)
+
+    game = Game(session, game_path, folder)
+    session.run("xdotool", "windowminimize", "--sync", game.window)
+    time.sleep(0.5)
+    check(window_named(session, "Stakblok \\(paused\\)"), "minimised, the game is not paused")
+    session.run("wmctrl", "-i", "-a", game.window)
+    time.sleep(1)
+    check(window_named(session, "Stakblok \\(paused\\)"), "shown again, the game resumed")
+    session.press("Escape")  # resumes, and is not the game's
+    time.sleep(0.5)
+    check(window_named(session, "Stakblok") and game.process.poll() is None,
+          "the key after minimising did not resume the game, or ended it")
+    print("ok: minimised, the game pauses until a key")
+    session.run("xdotool", "windowsize", "--sync", game.window, "700", "600")
+    time.sleep(0.5)
+    game.quit()
+    game = Game(session, game_path, folder)
+    check(game.geometry() == (700, 600), f"reopened at {game.geometry()}, left at 700 x 600")
+    print("ok: the window opens again at the size it was left")
+
+    session.run("wmctrl", "-i", "-r", game.window, "-b", "add,maximized_vert,maximized_horz")
+    time.sleep(0.5)
+    check("MAXIMIZED" in game.wm_state(), f"not maximised: {game.wm_state()}")
+    session.press("F11")
+    time.sleep(0.5)
+    check("FULLSCREEN" in game.wm_state(), f"not fullscreen: {game.wm_state()}")
+    session.press("F11")
+    time.sleep(0.5)
+    state = game.wm_state()
+    check("FULLSCREEN" not in state and "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state,
+          f"after fullscreen: {state}")
+    print("ok: leaving fullscreen gives back the maximised window")
+    game.quit()
+    game = Game(session, game_path, folder)
+    time.sleep(0.5)
+    check("MAXIMIZED" in game.wm_state(), f"reopened not maximised: {game.wm_state()}")
+    session.press("F11")
+    time.sleep(0.5)
+    game.quit()
+    game = Game(session, game_path, folder)
+    time.sleep(0.5)
+    check("FULLSCREEN" in game.wm_state(), f"reopened not fullscreen: {game.wm_state()}")
+    game.quit()
+    with open(state_file) as state:
+        text = state.read()
+    check(text.startswith("fullscreen yes\nmaximised yes\nsize 700 600\n"), f"the file: {text!r}")
+    check(sorted(os.listdir(folder)) == ["stakblok.dat"],
+          f"beside stakblok.dat: {os.listdir(folder)}")
+    print("ok: maximised and fullscreen are as they were left, kept in "
+          "$XDG_CONFIG_HOME/stakblok/window, and only stakblok.dat is in the game's folder")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--output", required=True)
+    arguments = parser.parse_args()
+    os.makedirs(arguments.output, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="stakblok-manners-")
+    try:
+        check_command_line(arguments.game, scratch)
+        with XSession(arguments.output) as session:
+            check_pause(session, arguments.game, arguments.headless, scratch)
+            check_class_icon_pointer(session, arguments.game, scratch)
+        with XSession(arguments.output) as session:
+            check_remembered(session, arguments.game, scratch)
+    except (TestFailure, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
