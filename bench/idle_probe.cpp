@@ -27,16 +27,18 @@ void DrawGlyphs(Platform& platform) {
   platform.SetTextColour(15);
   for (int row = 0; row < 256 / kGlyphsPerRow; ++row) {
     std::string line;
-    for (int i = 0; i < kGlyphsPerRow; ++i)
+    for (int i = 0; i < kGlyphsPerRow; ++i) {
       line += static_cast<char>(row * kGlyphsPerRow + i);
+    }
     platform.Locate(static_cast<float>(14 + row), 5);
     platform.PrintText(line, false);
   }
 }
 
 void PrintKey(const std::string& key) {
-  for (char byte : key)
+  for (char byte : key) {
     std::printf("%02x ", static_cast<unsigned char>(byte));
+  }
   std::printf("\n");
   std::fflush(stdout);
 }
@@ -47,15 +49,18 @@ void RunProbe(bool withTune) {
   platform.OpenScreen();
   DrawPalette(platform);
   DrawGlyphs(platform);
-  if (withTune)
+  if (withTune) {
     platform.PlayTune("mbo3l8cdefgabo4c");
+  }
   for (;;) {
     std::string key = platform.ReadKey();
-    if (key.empty())
+    if (key.empty()) {
       continue;
+    }
     PrintKey(key);
-    if (key == "\x1b")
+    if (key == "\x1b") {
       return;
+    }
   }
 }
 

@@ -47,18 +47,23 @@ std::array<long long, kMoments> ReadLog() {
   long long at = 0;
   std::array<long long, kMoments> first{};
   auto note = [&first, &at](Moment moment) {
-    if (first[moment] == 0)
+    if (first[moment] == 0) {
       first[moment] = at;
+    }
   };
   while (log >> what >> at) {
-    if (what == "video")
+    if (what == "video") {
       note(kVideo);
-    if (what == "shown" || what == "repaint" || what == "present")
+    }
+    if (what == "shown" || what == "repaint" || what == "present") {
       note(kPicture);
-    if (what == "present")
+    }
+    if (what == "present") {
       note(kFrame);
-    if (what == "repaint")
+    }
+    if (what == "repaint") {
       note(kRepaint);
+    }
   }
   return first;
 }
@@ -82,15 +87,19 @@ Run StartOnce(char** command) {
   std::array<long long, kMoments> first{};
   Clock::time_point frameSeen{};
   while (Clock::now() - started < kGiveUp) {
-    if (waitpid(child, nullptr, WNOHANG) == child)
+    if (waitpid(child, nullptr, WNOHANG) == child) {
       return run;
+    }
     first = ReadLog();
-    if (first[kFrame] != 0 && frameSeen == Clock::time_point{})
+    if (first[kFrame] != 0 && frameSeen == Clock::time_point{}) {
       frameSeen = Clock::now();
-    if (first[kRepaint] != 0 && first[kFrame] != 0)
+    }
+    if (first[kRepaint] != 0 && first[kFrame] != 0) {
       break;
-    if (frameSeen != Clock::time_point{} && Clock::now() - frameSeen > kRepaintWait)
+    }
+    if (frameSeen != Clock::time_point{} && Clock::now() - frameSeen > kRepaintWait) {
       break;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   kill(child, SIGTERM);
@@ -127,8 +136,9 @@ int main(int argc, char** argv) {
       std::printf("start-up: the program showed no frame\n");
       return 0;
     }
-    for (int moment = 0; moment < kMoments; ++moment)
+    for (int moment = 0; moment < kMoments; ++moment) {
       times[moment].push_back(run.ms[moment]);
+    }
     peakMb = std::max(peakMb, run.peakMb);
   }
   std::printf("start-up over %d runs, median (slowest) from exec:", runs);

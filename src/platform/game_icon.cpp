@@ -35,10 +35,12 @@ constexpr int kSmallestBevelledBlock = 8;
 IconPixel BlockPixel(int u, int v, int body, int bevel, int colour) {
   bool left = u < bevel, right = u >= body - bevel;
   bool top = v < bevel, bottom = v >= body - bevel;
-  if (body < kSmallestBevelledBlock)
+  if (body < kSmallestBevelledBlock) {
     return Opaque(right || bottom ? kDarkBevel : colour);
-  if ((left || right) == (top || bottom))
+  }
+  if ((left || right) == (top || bottom)) {
     return Opaque(colour);  // a corner or the inside
+  }
   return Opaque(left || top ? kLightBevel : kDarkBevel);
 }
 
@@ -64,8 +66,9 @@ std::vector<IconPixel> DrawGameIcon(int size) {
   for (int row = 0; row < kCells; ++row) {
     for (int column = 0; column < kCells; ++column) {
       char cell = kLayout[row][column];
-      if (cell != '.')
+      if (cell != '.') {
         DrawCell(image, size, column, row, PieceColour(cell));
+      }
     }
   }
   return image;

@@ -42,8 +42,9 @@ TEST(GamepadKeysTest, ButtonsGiveTheirKeys) {
 std::vector<Micros> RepeatTimes(GamepadKeys& pad, Micros from, Micros to) {
   std::vector<Micros> times;
   for (Micros now = from; now < to; now += kMillis) {
-    if (!pad.Repeat(now).empty())
+    if (!pad.Repeat(now).empty()) {
       times.push_back(now);
+    }
   }
   return times;
 }
@@ -98,8 +99,9 @@ TEST(GamepadKeysTest, OnlyTheLastDirectionPressedRepeats) {
 TEST(GamepadKeysTest, ButtonsOtherThanTheDirectionsDoNotRepeat) {
   GamepadKeys pad;
   for (auto button :
-       {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_X})
+       {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_X}) {
     pad.Press(1, static_cast<Uint8>(button), 0);
+  }
   EXPECT_EQ(pad.RepeatDue(), kForever);
   EXPECT_EQ(pad.Repeat(kMicrosPerSecond), "");
 }

@@ -34,8 +34,9 @@ class InputWatchTest : public ::testing::Test {
     SDL_Event event;
     while (!SDL_TICKS_PASSED(SDL_GetTicks(), end)) {
       if (SDL_WaitEventTimeout(&event, static_cast<int>(end - SDL_GetTicks())) != 0 &&
-          event.type == wakeType_)
+          event.type == wakeType_) {
         return true;
+      }
     }
     return false;
   }
@@ -49,8 +50,9 @@ class InputWatchTest : public ::testing::Test {
 // The ids of the process's threads.
 std::set<std::string> Threads() {
   std::set<std::string> ids;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
     ids.insert(entry.path().filename().string());
+  }
   return ids;
 }
 
@@ -59,8 +61,9 @@ unsigned long long BlockedSignals(const std::string& thread) {
   std::ifstream status("/proc/self/task/" + thread + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("SigBlk:", 0) == 0)
+    if (line.rfind("SigBlk:", 0) == 0) {
       return std::stoull(line.substr(7), nullptr, 16);
+    }
   }
   return 0;
 }
@@ -120,12 +123,14 @@ TEST_F(InputWatchTest, ItsThreadBlocksTheQuitSignals) {
     InputWatch watch(Devices().string(), wakeType_);
     int started = 0;
     for (const std::string& thread : Threads()) {
-      if (before.count(thread) != 0)
+      if (before.count(thread) != 0) {
         continue;
+      }
       ++started;
       const unsigned long long mask = BlockedSignals(thread);
-      for (int signal : {SIGTERM, SIGINT, SIGHUP})
+      for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         EXPECT_NE(mask & (1ull << (signal - 1)), 0u) << "signal " << signal;
+      }
     }
     EXPECT_EQ(started, 1);
   }

@@ -32,8 +32,9 @@ struct Window {
 // Window colour c + 1000 for palette index c, so that black is not 0.
 WindowColours TestColours() {
   WindowColours colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i)
+  for (std::size_t i = 0; i < colours.size(); ++i) {
     colours[i] = static_cast<std::uint32_t>(i + 1000);
+  }
   return colours;
 }
 
@@ -95,8 +96,9 @@ TEST(PictureScalerTest, StretchedRowsAreCrispAtAnyScale) {
   // At four times, 200 rows fill 960: each screen row is 4 or 5 window rows of the same colour.
   Window window(1280, 960);
   Pixels pixels{};
-  for (int y = 0; y < Screen::kHeight; ++y)
+  for (int y = 0; y < Screen::kHeight; ++y) {
     pixels[y * Screen::kWidth] = static_cast<std::uint8_t>(y);
+  }
   PictureScaler(1280, 960).Paint(pixels, kWholeScreen, TestColours(), window.Target());
   std::vector<int> rowsOf(Screen::kHeight, 0);
   std::uint32_t previous = 0;

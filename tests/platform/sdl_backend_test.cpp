@@ -27,16 +27,18 @@ constexpr Micros kMillis = 1000;
 class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!display_.Available())
+    if (!display_.Available()) {
       GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
+    }
   }
   void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
 
   // Takes events for `millis` of program time.
   static void TakeEventsFor(SdlBackend& backend, KeyQueue& keys, Micros millis) {
     Micros end = backend.Now() + millis * kMillis;
-    while (backend.Now() < end)
+    while (backend.Now() < end) {
       backend.WaitForEvents(end, keys);
+    }
   }
 
   // Runs `send` (xdotool, another process) while taking events, as a program waiting for keys
@@ -56,8 +58,9 @@ class SdlBackendTest : public ::testing::Test {
 
 std::vector<std::string> Drain(KeyQueue& keys) {
   std::vector<std::string> result;
-  while (!keys.Empty())
+  while (!keys.Empty()) {
     result.push_back(keys.Pop());
+  }
   return result;
 }
 
@@ -123,8 +126,9 @@ class VirtualController {
   }
   void Unplug() {
     for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-      if (SDL_JoystickGetDeviceInstanceID(index) == id_)
+      if (SDL_JoystickGetDeviceInstanceID(index) == id_) {
         SDL_JoystickDetachVirtual(index);
+      }
     }
   }
 
@@ -348,8 +352,9 @@ std::vector<float> ReadSamples(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<float> samples;
   float sample;
-  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
     samples.push_back(sample);
+  }
   return samples;
 }
 
@@ -379,8 +384,9 @@ TEST_F(SdlBackendTest, EachNoteAfterASilenceOpensTheDeviceSoundsWholeAndClosesIt
     EXPECT_LT(start, 0.05) << frequency;  // no later than the device's small buffer
     EXPECT_NEAR(length, 0.2, 0.005) << frequency;
     int rises = 0;
-    for (auto s = first + 1; s < last; ++s)
+    for (auto s = first + 1; s < last; ++s) {
       rises += *(s - 1) <= 0 && *s > 0;
+    }
     EXPECT_NEAR(rises / length, frequency, frequency * 0.02);
   }
   std::filesystem::remove(file);

@@ -72,8 +72,9 @@ std::vector<std::string> KeysFrom(const std::vector<Event>& batch, bool& gaveKey
   }
   gaveKey = translator.EndOfEvents(queue) || gaveKey;
   std::vector<std::string> keys;
-  while (!queue.Empty())
+  while (!queue.Empty()) {
     keys.push_back(queue.Pop());
+  }
   return keys;
 }
 

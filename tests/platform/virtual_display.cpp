@@ -32,38 +32,44 @@ bool ToolsInstalled() {
 std::string ReadLine(int fd) {
   std::string line;
   char c;
-  while (read(fd, &c, 1) == 1 && c != '\n')
+  while (read(fd, &c, 1) == 1 && c != '\n') {
     line += c;
+  }
   return line;
 }
 
 void Run(const std::string& command) {
-  if (std::system(command.c_str()) != 0)
+  if (std::system(command.c_str()) != 0) {
     throw std::runtime_error("failed: " + command);
+  }
 }
 
 std::uint32_t BigEndian(const std::string& data, std::size_t offset) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < 4; ++i) {
     value = value << 8 | static_cast<unsigned char>(data[offset + i]);
+  }
   return value;
 }
 
 int LowestBit(std::uint32_t mask) {
   int bit = 0;
-  while (bit < 31 && (mask >> bit & 1) == 0)
+  while (bit < 31 && (mask >> bit & 1) == 0) {
     ++bit;
+  }
   return bit;
 }
 
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
-  if (!ToolsInstalled())
+  if (!ToolsInstalled()) {
     return;
+  }
   int fds[2];
-  if (pipe(fds) != 0)
+  if (pipe(fds) != 0) {
     return;
+  }
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -72,8 +78,9 @@ VirtualDisplay::VirtualDisplay() {
   close(fds[1]);
   std::string number = ReadLine(fds[0]);
   close(fds[0]);
-  if (pid < 0)
+  if (pid < 0) {
     return;
+  }
   if (number.empty()) {
     waitpid(pid, nullptr, 0);
     return;
@@ -83,8 +90,9 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (server_ <= 0)
+  if (server_ <= 0) {
     return;
+  }
   kill(server_, SIGTERM);
   waitpid(server_, nullptr, 0);
 }
@@ -110,11 +118,13 @@ void HideWindow(bool hidden) {
 
 std::string WindowTitle() {
   FILE* pipe = popen((kSearch + "getwindowname %1").c_str(), "r");
-  if (pipe == nullptr)
+  if (pipe == nullptr) {
     throw std::runtime_error("cannot run xdotool");
+  }
   std::string title;
-  for (int c; (c = std::fgetc(pipe)) != EOF && c != '\n';)
+  for (int c; (c = std::fgetc(pipe)) != EOF && c != '\n';) {
     title += static_cast<char>(c);
+  }
   pclose(pipe);
   return title;
 }
@@ -123,15 +133,18 @@ std::string WindowTitle() {
 // then the pixels in the server's byte order.
 Capture CaptureWindow() {
   FILE* pipe = popen(("xwd -silent -id $(" + kSearch + "| head -n 1)").c_str(), "r");
-  if (pipe == nullptr)
+  if (pipe == nullptr) {
     throw std::runtime_error("cannot run xwd");
+  }
   std::string data;
   char buffer[65536];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
     data.append(buffer, n);
+  }
   pclose(pipe);
-  if (data.size() < 100)
+  if (data.size() < 100) {
     throw std::runtime_error("no window dump");
+  }
   std::uint32_t headerSize = BigEndian(data, 0);
   Capture capture;
   capture.width = static_cast<int>(BigEndian(data, 16));
@@ -153,8 +166,9 @@ Capture CaptureWindow() {
         pixel |= byte << (lsbFirst ? 8 * i : 8 * (3 - i));
       }
       std::uint32_t rgb = 0;
-      for (std::uint32_t mask : masks)
+      for (std::uint32_t mask : masks) {
         rgb = rgb << 8 | ((pixel & mask) >> LowestBit(mask) & 0xFF);
+      }
       capture.rgb.push_back(rgb);
     }
   }

@@ -46,18 +46,21 @@ std::string GamepadKeys::Press(SDL_JoystickID pad, Uint8 button, Micros now) {
 }
 
 void GamepadKeys::Release(SDL_JoystickID pad, Uint8 button) {
-  if (held_ && pad == heldPad_ && button == heldButton_)
+  if (held_ && pad == heldPad_ && button == heldButton_) {
     held_ = false;
+  }
 }
 
 void GamepadKeys::Forget(SDL_JoystickID pad) {
-  if (held_ && pad == heldPad_)
+  if (held_ && pad == heldPad_) {
     held_ = false;
+  }
 }
 
 std::string GamepadKeys::Repeat(Micros now) {
-  if (RepeatDue() > now)
+  if (RepeatDue() > now) {
     return "";
+  }
   repeatDue_ = now + kRepeatInterval;
   return GamepadKey(heldButton_);
 }

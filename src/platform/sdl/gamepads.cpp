@@ -24,25 +24,30 @@ bool InitControllers() {
 }  // namespace
 
 Gamepads::Gamepads() : available_(InitControllers()) {
-  if (!available_)
+  if (!available_) {
     return;
+  }
   Uint32 wakeType = SDL_RegisterEvents(1);
-  if (wakeType != static_cast<Uint32>(-1))
+  if (wakeType != static_cast<Uint32>(-1)) {
     watch_ = std::make_unique<InputWatch>(kDeviceFolder, wakeType);
+  }
 }
 
 Gamepads::~Gamepads() {
   watch_.reset();
   open_.clear();
-  if (available_)
+  if (available_) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
 }
 
 void Gamepads::Update() {
-  if (!available_)
+  if (!available_) {
     return;
-  if (watch_)
+  }
+  if (watch_) {
     watch_->Rearm();
+  }
   SDL_GameControllerUpdate();
 }
 
@@ -66,8 +71,9 @@ std::string Gamepads::TakeEvent(const SDL_Event& event, Micros now) {
 
 void Gamepads::Open(int deviceIndex) {
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
-  if (controller == nullptr)
+  if (controller == nullptr) {
     return;
+  }
   SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
   SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
   if (open_.count(id) != 0) {
@@ -76,16 +82,18 @@ void Gamepads::Open(int deviceIndex) {
   }
   open_[id].reset(controller);
   const char* path = SDL_JoystickPath(joystick);
-  if (watch_ && path != nullptr)
+  if (watch_ && path != nullptr) {
     watch_->Watch(id, path);
-  else
+  } else {
     unwatched_.insert(id);
+  }
 }
 
 void Gamepads::Close(SDL_JoystickID id) {
   keys_.Forget(id);
-  if (watch_)
+  if (watch_) {
     watch_->Forget(id);
+  }
   unwatched_.erase(id);
   open_.erase(id);
 }

@@ -20,15 +20,17 @@ constexpr std::uint32_t kFolderChanges =
     IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM;
 
 void CloseFile(int& file) {
-  if (file >= 0)
+  if (file >= 0) {
     close(file);
+  }
   file = -1;
 }
 
 int WatchFolder(const std::string& folder) {
   int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch >= 0 && inotify_add_watch(watch, folder.c_str(), kFolderChanges) < 0)
+  if (watch >= 0 && inotify_add_watch(watch, folder.c_str(), kFolderChanges) < 0) {
     CloseFile(watch);
+  }
   return watch;
 }
 
@@ -38,8 +40,9 @@ bool Drain(int file) {
   char buffer[4096];
   for (;;) {
     ssize_t got = read(file, buffer, sizeof buffer);
-    if (got > 0)
+    if (got > 0) {
       continue;
+    }
     return got < 0 && (errno == EAGAIN || errno == EINTR);
   }
 }
@@ -48,8 +51,9 @@ bool Drain(int file) {
 
 InputWatch::InputWatch(const std::string& folder, Uint32 wakeType) : wakeType_(wakeType) {
   control_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (control_ < 0)
+  if (control_ < 0) {
     return;
+  }
   wakeFile_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   folderWatch_ = WatchFolder(folder);
   try {
@@ -68,8 +72,9 @@ InputWatch::~InputWatch() {
     ending_ = true;
   }
   Signal();
-  if (thread_.joinable())
+  if (thread_.joinable()) {
     thread_.join();
+  }
   CloseFile(folderWatch_);
   CloseFile(control_);
   CloseFile(wakeFile_);
@@ -92,24 +97,28 @@ void InputWatch::Forget(SDL_JoystickID id) {
 }
 
 void InputWatch::Rearm() {
-  if (wakeFile_ >= 0)
+  if (wakeFile_ >= 0) {
     Drain(wakeFile_);
+  }
   wakePending_ = false;
 }
 
 void InputWatch::Signal() {
-  if (control_ < 0)
+  if (control_ < 0) {
     return;
+  }
   std::uint64_t one = 1;
   [[maybe_unused]] ssize_t written = write(control_, &one, sizeof one);
 }
 
 void InputWatch::Run() {
   std::map<SDL_JoystickID, int> files;  // the thread's own: only it opens, polls and closes them
-  while (AwaitNews(files))
+  while (AwaitNews(files)) {
     PushWake();
-  for (auto& [id, file] : files)
+  }
+  for (auto& [id, file] : files) {
     CloseFile(file);
+  }
 }
 
 void InputWatch::FollowPaths(std::map<SDL_JoystickID, int>& files) {
@@ -127,8 +136,9 @@ void InputWatch::FollowPaths(std::map<SDL_JoystickID, int>& files) {
     it = files.erase(it);
   }
   for (const auto& [id, path] : paths) {
-    if (files.count(id) == 0)
+    if (files.count(id) == 0) {
       files[id] = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // -1: not watched
+    }
   }
 }
 
@@ -136,8 +146,9 @@ bool InputWatch::AwaitNews(std::map<SDL_JoystickID, int>& files) {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
-      if (ending_)
+      if (ending_) {
         return false;
+      }
     }
     FollowPaths(files);
     std::vector<pollfd> polls{{control_, POLLIN, 0}, {folderWatch_, POLLIN, 0}};
@@ -148,26 +159,31 @@ bool InputWatch::AwaitNews(std::map<SDL_JoystickID, int>& files) {
         watched.push_back(&file);
       }
     }
-    if (poll(polls.data(), polls.size(), -1) < 0)
+    if (poll(polls.data(), polls.size(), -1) < 0) {
       continue;  // interrupted
+    }
     Drain(control_);
     bool news = false;
     for (std::size_t i = 1; i < polls.size(); ++i) {
-      if (polls[i].revents == 0)
+      if (polls[i].revents == 0) {
         continue;
+      }
       news = true;
       bool gone = (polls[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-      if (!Drain(polls[i].fd) || gone)
+      if (!Drain(polls[i].fd) || gone) {
         CloseFile(*watched[i]);  // unplugged: the program hears of it from SDL
+      }
     }
-    if (news)
+    if (news) {
       return true;
+    }
   }
 }
 
 void InputWatch::PushWake() {
-  if (wakePending_.exchange(true))
+  if (wakePending_.exchange(true)) {
     return;
+  }
   if (wakeFile_ >= 0) {
     std::uint64_t one = 1;
     [[maybe_unused]] ssize_t written = write(wakeFile_, &one, sizeof one);

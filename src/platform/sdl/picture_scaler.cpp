@@ -29,8 +29,9 @@ WindowRect ClipToTarget(const WindowRect& area, const PixelTarget& target) {
   const int top = std::max(area.y, 0);
   const int right = std::min(area.x + area.width, target.width);
   const int bottom = std::min(area.y + area.height, target.height);
-  if (right <= left || bottom <= top)
+  if (right <= left || bottom <= top) {
     return {};
+  }
   return {left, top, right - left, bottom - top};
 }
 
@@ -50,17 +51,20 @@ PictureScaler::PictureScaler(int windowWidth, int windowHeight)
   int height = wide ? windowHeight : windowWidth * kAspectHeight / kAspectWidth;
   picture_ = {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
   sourceColumn_.resize(width);
-  for (int i = 0; i < width; ++i)
+  for (int i = 0; i < width; ++i) {
     sourceColumn_[i] = i * Screen::kWidth / width;
+  }
   sourceRow_.resize(height);
-  for (int j = 0; j < height; ++j)
+  for (int j = 0; j < height; ++j) {
     sourceRow_[j] = j * Screen::kHeight / height;
+  }
 }
 
 WindowRect PictureScaler::WindowRectFor(const Screen::Rect& changed) const {
   Screen::Rect r = ClipToScreen(changed);
-  if (r.Empty() || picture_.width == 0 || picture_.height == 0)
+  if (r.Empty() || picture_.width == 0 || picture_.height == 0) {
     return {};
+  }
   int left = FirstShowing(r.x0, picture_.width, Screen::kWidth);
   int right = FirstShowing(r.x1 + 1, picture_.width, Screen::kWidth);
   int top = FirstShowing(r.y0, picture_.height, Screen::kHeight);
@@ -72,8 +76,9 @@ WindowRect PictureScaler::Paint(
     const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
     const Screen::Rect& changed, const WindowColours& colours, const PixelTarget& target) const {
   WindowRect area = ClipToTarget(WindowRectFor(changed), target);
-  if (area.width <= 0 || area.height <= 0)
+  if (area.width <= 0 || area.height <= 0) {
     return {};
+  }
   switch (target.bytesPerPixel) {
     case 1:
       PaintRows<1>(pixels.data(), area, colours, target);

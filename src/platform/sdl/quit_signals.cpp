@@ -13,8 +13,9 @@ namespace stakblok {
 namespace {
 
 void CloseFile(int& file) {
-  if (file >= 0)
+  if (file >= 0) {
     close(file);
+  }
   file = -1;
 }
 
@@ -77,10 +78,12 @@ QuitSignalWatch::~QuitSignalWatch() {
 void QuitSignalWatch::Run() {
   for (;;) {
     pollfd polls[] = {{control_, POLLIN, 0}, {signals_, POLLIN, 0}};
-    if (poll(polls, 2, -1) < 0)
+    if (poll(polls, 2, -1) < 0) {
       continue;  // interrupted
-    if (polls[0].revents != 0)
+    }
+    if (polls[0].revents != 0) {
       return;
+    }
     signalfd_siginfo info;
     while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
       PushQuit();

@@ -31,20 +31,24 @@ std::string ScreenDrivers() {
   return "windows";
 #else
   std::string drivers;
-  if (SDL_getenv("DISPLAY") != nullptr)
+  if (SDL_getenv("DISPLAY") != nullptr) {
     drivers += "x11,";
-  if (SDL_getenv("WAYLAND_DISPLAY") != nullptr)
+  }
+  if (SDL_getenv("WAYLAND_DISPLAY") != nullptr) {
     drivers += "wayland,";
+  }
   return drivers + "kmsdrm";
 #endif
 }
 
 // Why no window could be opened when SDL found no screen: the display it was told to use.
 std::string NoDisplayReason() {
-  if (const char* display = SDL_getenv("DISPLAY"))
+  if (const char* display = SDL_getenv("DISPLAY")) {
     return std::string("cannot open display ") + display;
-  if (const char* display = SDL_getenv("WAYLAND_DISPLAY"))
+  }
+  if (const char* display = SDL_getenv("WAYLAND_DISPLAY")) {
     return std::string("cannot open Wayland display ") + display;
+  }
   return "no display: DISPLAY is not set";
 }
 
@@ -67,19 +71,22 @@ SDL_Window* OpenWindow(const WindowState& saved) {
   SDL_Window* window =
       SDL_CreateWindow(WindowManners::kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                        height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (window == nullptr)
+  if (window == nullptr) {
     ThrowWindowError();
+  }
   SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
   return window;
 }
 
 // Shows the window, black; true when the display paints it black where the program has not.
 bool ShowWindow(SDL_Window* window, X11Window& x11, TimingLog& timingLog) {
-  if (x11.Shown())
+  if (x11.Shown()) {
     x11.PaintBlackBehind();
+  }
   SDL_ShowWindow(window);  // returns once the window is mapped
-  if (x11.Shown())
+  if (x11.Shown()) {
     timingLog.NoteShown();
+  }
   return x11.Shown();
 }
 
@@ -107,10 +114,12 @@ bool IsCloseKey(const SDL_Keysym& key) {
 
 // Milliseconds to sleep until `wakeAt`, rounded up; 0 when it has passed, -1 for ever.
 int SleepMillis(Micros now, Micros wakeAt) {
-  if (wakeAt == kForever)
+  if (wakeAt == kForever) {
     return -1;
-  if (wakeAt <= now)
+  }
+  if (wakeAt <= now) {
     return 0;
+  }
   Micros millis = (wakeAt - now + 999) / 1000;
   return static_cast<int>(std::min<Micros>(millis, INT_MAX));
 }
@@ -132,8 +141,9 @@ SdlVideo::SdlVideo() {
   // The quit signals are the backend's own (QuitSignalWatch).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   WindowManners::ChooseWindowClass();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw WindowError(NoDisplayReason());
+  }
 }
 
 // Shows the window first, so that the sound device and the controllers' set-up follow it; then
@@ -144,8 +154,9 @@ SdlBackend::SdlBackend(const WindowState& saved)
       x11_(window_.get()),
       blackBehind_(ShowWindow(window_.get(), x11_, timingLog_)),
       manners_(window_.get(), saved, clock_.MachineNow()) {
-  if (!blackBehind_)
+  if (!blackBehind_) {
     Repaint();
+  }
   SDL_StartTextInput();
 }
 
@@ -155,8 +166,9 @@ void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   }
   // The controllers are read (SDL reads them only when asked) when their watch has news, the
   // display when it has something.
-  if (gamepads_.HasNews())
+  if (gamepads_.HasNews()) {
     gamepads_.Update();
+  }
   bool quiet = !InputMayBeWaiting();  // and nothing has looked at the display since
   bool gaveKey = !quiet && TakePendingEvents(keys);
   gaveKey = WaitWhilePaused(keys) || gaveKey;
@@ -182,8 +194,9 @@ bool SdlBackend::SleepForEvent(Micros wakeAt, bool quiet, KeyQueue& keys) {
   if (x11_.Shown()) {
     bool controllers = false;
     const bool stirred = (!quiet && InputMayBeWaiting()) || SleepOnDisplay(millis, controllers);
-    if (controllers || gamepads_.HasNews())
+    if (controllers || gamepads_.HasNews()) {
       gamepads_.Update();
+    }
     return stirred ? TakePendingEvents(keys) : TakeQueuedEvents(keys);
   }
   SDL_Event event;
@@ -262,23 +275,28 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
       return !clock_.Paused() && keyTranslator_.TextInput(event.text.text, keys);
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
-      if (IsCloseKey(key))
+      if (IsCloseKey(key)) {
         RequestQuit();
+      }
       if (key.sym == SDLK_PAUSE) {
-        if (event.key.repeat == 0)
+        if (event.key.repeat == 0) {
           TakePause(PauseClock::Input::kPause);
+        }
         return false;
       }
-      if (!IsFullscreenToggle(key.sym, key.mod))
+      if (!IsFullscreenToggle(key.sym, key.mod)) {
         return TakePause(PauseClock::Input::kOtherKey) &&
                keyTranslator_.KeyDown(key.sym, key.mod, keys);
-      if (event.key.repeat == 0)
+      }
+      if (event.key.repeat == 0) {
         manners_.ToggleFullscreen(clock_.MachineNow());
+      }
       return false;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-      if (!TakePause(PauseClock::Input::kOtherKey))
+      if (!TakePause(PauseClock::Input::kOtherKey)) {
         return false;
+      }
       [[fallthrough]];
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -334,8 +352,9 @@ void SdlBackend::FillBars(SDL_Surface* surface) const {
 void SdlBackend::Repaint() {
   bool fresh = false;
   SDL_Surface* surface = Surface(fresh);
-  if (surface == nullptr)
+  if (surface == nullptr) {
     return;
+  }
   FillBars(surface);
   scaler_.Paint(clock_.Paused() ? pausedPicture_.Pixels() : frame_,
                 {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_, TargetOf(surface));
@@ -348,8 +367,9 @@ void SdlBackend::Present(const Screen& screen) {
   bool first = surface_ == nullptr;
   bool fresh = false;
   SDL_Surface* surface = Surface(fresh);
-  if (surface == nullptr)
+  if (surface == nullptr) {
     return;
+  }
   Screen::Rect changed = screen.Changed();
   if (first && blackBehind_) {
     changed = NonBlackPart(frame_);  // the window is still the server's black
@@ -358,11 +378,13 @@ void SdlBackend::Present(const Screen& screen) {
     return;
   }
   WindowRect painted = scaler_.Paint(frame_, changed, colours_, TargetOf(surface));
-  if (painted.width <= 0 || painted.height <= 0)
+  if (painted.width <= 0 || painted.height <= 0) {
     return;
+  }
   SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};
-  if (!x11_.Shown() || !x11_.Send(surface, rect, timingLog_.Active()))
+  if (!x11_.Shown() || !x11_.Send(surface, rect, timingLog_.Active())) {
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  }
   timingLog_.NotePresent();
 }
 

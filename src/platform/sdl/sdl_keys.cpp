@@ -50,8 +50,9 @@ bool KeyTranslator::KeyDown(SDL_Keycode key, Uint16 modifiers, KeyQueue& keys) {
     return gave;
   }
   std::string special = SpecialKey(key, modifiers);
-  if (special.empty())
+  if (special.empty()) {
     return gave;
+  }
   keys.Push(special);
   return true;
 }
@@ -60,10 +61,12 @@ bool KeyTranslator::TextInput(const char* utf8, KeyQueue& keys) {
   bool gave = false;
   for (char character : Cp437FromUtf8(utf8)) {
     auto code = static_cast<unsigned char>(character);
-    if (code < 32 || code == 127)
+    if (code < 32 || code == 127) {
       continue;
-    if (character == ' ' && spacePending_)
+    }
+    if (character == ' ' && spacePending_) {
       spacePending_ = false;  // the press's own text
+    }
     gave = EndOfEvents(keys) || gave;
     keys.Push(std::string(1, character));
     gave = true;
@@ -72,16 +75,18 @@ bool KeyTranslator::TextInput(const char* utf8, KeyQueue& keys) {
 }
 
 bool KeyTranslator::PushKey(const std::string& key, KeyQueue& keys) {
-  if (key.empty())
+  if (key.empty()) {
     return false;
+  }
   EndOfEvents(keys);
   keys.Push(key);
   return true;
 }
 
 bool KeyTranslator::EndOfEvents(KeyQueue& keys) {
-  if (!spacePending_)
+  if (!spacePending_) {
     return false;
+  }
   spacePending_ = false;
   keys.Push(keys::kSpace);
   return true;

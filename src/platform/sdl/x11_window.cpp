@@ -20,20 +20,23 @@ struct X11Window::Parts {
 X11Window::X11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
     return;
+  }
   Display* display = info.info.x11.display;
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0)
+  if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) {
     return;
+  }
   GC context = XCreateGC(display, info.info.x11.window, 0, nullptr);
   parts_.reset(
       new Parts{display, info.info.x11.window, context, attributes.visual, attributes.depth});
 }
 
 X11Window::~X11Window() {
-  if (parts_)
+  if (parts_) {
     XFreeGC(parts_->display, parts_->context);
+  }
 }
 
 void X11Window::PaintBlackBehind() {
@@ -55,16 +58,18 @@ bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForSer
   XImage* image =
       XCreateImage(parts_->display, parts_->visual, parts_->depth, ZPixmap, 0,
                    static_cast<char*>(surface->pixels), surface->w, surface->h, 32, surface->pitch);
-  if (image == nullptr)
+  if (image == nullptr) {
     return false;
+  }
   const bool fits = image->bits_per_pixel == surface->format->BitsPerPixel;
   if (fits) {
     XPutImage(parts_->display, parts_->window, parts_->context, image, rect.x, rect.y, rect.x,
               rect.y, rect.w, rect.h);
-    if (waitForServer)
+    if (waitForServer) {
       XSync(parts_->display, False);
-    else
+    } else {
       XFlush(parts_->display);
+    }
   }
   image->data = nullptr;  // the surface's own
   XDestroyImage(image);

@@ -22,22 +22,27 @@ const std::array<std::pair<std::string_view, const std::string*>, 8> kNamedKeys 
 
 // The length of the UTF-8 sequence that `lead` starts, or 0 when it starts none.
 std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80)
+  if (lead < 0x80) {
     return 1;
-  if ((lead & 0xE0) == 0xC0)
+  }
+  if ((lead & 0xE0) == 0xC0) {
     return 2;
-  if ((lead & 0xF0) == 0xE0)
+  }
+  if ((lead & 0xF0) == 0xE0) {
     return 3;
+  }
   return (lead & 0xF8) == 0xF0 ? 4 : 0;
 }
 
 // One whole UTF-8 character: a lead byte and as many continuation bytes as it announces.
 bool IsOneCharacter(std::string_view text) {
-  if (text.empty() || text.size() != SequenceLength(static_cast<unsigned char>(text[0])))
+  if (text.empty() || text.size() != SequenceLength(static_cast<unsigned char>(text[0]))) {
     return false;
+  }
   for (std::size_t i = 1; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
       return false;
+    }
   }
   return true;
 }
@@ -46,15 +51,18 @@ bool IsOneCharacter(std::string_view text) {
 
 std::string KeyFromBrowser(std::string_view name) {
   for (const auto& [keyName, key] : kNamedKeys) {
-    if (name == keyName)
+    if (name == keyName) {
       return *key;
+    }
   }
-  if (!IsOneCharacter(name))
+  if (!IsOneCharacter(name)) {
     return "";
+  }
   std::string character = Cp437FromUtf8(name);
   auto code = static_cast<unsigned char>(character[0]);
-  if (character.size() != 1 || code < 32 || code == 127)
+  if (character.size() != 1 || code < 32 || code == 127) {
     return "";
+  }
   return character;
 }
 

@@ -11,8 +11,9 @@ Screen::Rect RgbaFrame::Update(const Screen& screen) {
   const Screen::Rect area{std::max(changed.x0, 0), std::max(changed.y0, 0),
                           std::min(changed.x1, Screen::kWidth - 1),
                           std::min(changed.y1, Screen::kHeight - 1)};
-  if (area.Empty())
+  if (area.Empty()) {
     return {};
+  }
   const auto& palette = DefaultPalette();
   for (int y = area.y0; y <= area.y1; ++y) {
     std::uint8_t* out = &bytes_[(y * Screen::kWidth + area.x0) * kBytesPerPixel];

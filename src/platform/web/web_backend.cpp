@@ -66,10 +66,12 @@ void WebBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   bool gaveKey = TakePendingKeys(keys);
   while (!gaveKey) {
     const Micros now = Now();
-    if (audio_.CloseDue() <= now)
+    if (audio_.CloseDue() <= now) {
       audio_.CloseIfSilent(SecondsFromMicros(now));
-    if (deadline <= now)
+    }
+    if (deadline <= now) {
       return;
+    }
     const Micros wakeAt = std::min(deadline, audio_.CloseDue());
     // Whole milliseconds, rounded up: waking early would only mean waiting again.
     const double millis =
@@ -95,8 +97,9 @@ bool WebBackend::TakePendingKeys(KeyQueue& keys) {
 
 void WebBackend::Present(const Screen& screen) {
   const Screen::Rect area = frame_.Update(screen);
-  if (area.Empty())
+  if (area.Empty()) {
     return;
+  }
   stakblok_page_present(frame_.Data(), area.x0, area.y0, area.x1 - area.x0 + 1,
                         area.y1 - area.y0 + 1);
 }
