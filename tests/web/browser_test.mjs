@@ -13,7 +13,7 @@ import {mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
+import {dataFileIn, differences, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
         picture, press, removeWorkFolder, runHeadless, serve, startPage, waitForChange, waitForPicture,
         waitForStoredFile, workFolder} from './browser_helpers.mjs';
 
@@ -258,7 +258,7 @@ async function busyMillis(session) {
   return metrics.find((metric) => metric.name === 'TaskDuration').value * 1000;
 }
 
-test('the Pause key stops the game, idle, until a key that the game does not get', async () => {
+test('the Pause key stops the game, idle, until a key that the game does not get', async (t) => {
   await press(page, 'Escape');
   await waitForPicture(page, expected.menu);
   const started = Date.now();
@@ -279,6 +279,7 @@ test('the Pause key stops the game, idle, until a key that the game does not get
   await page.waitForTimeout(pause);
   const busy = (await busyMillis(session)) - busyBefore;
   await session.detach();
+  t.diagnostic(`busy ${busy.toFixed(1)} ms in ${pause} ms while paused`);
   assert.ok(busy < pause / 50, `the paused page is busy ${busy.toFixed(1)} ms in ${pause} ms`);
   assert.equal(await canvasNow(page), paused, 'nothing moves while paused');
 
