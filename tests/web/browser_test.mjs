@@ -272,6 +272,8 @@ test('the Pause key stops the game, idle, until a key that the game does not get
   assert.notEqual(paused, playing, 'the paused picture is shown');
   await page.waitForFunction(() => Module.audioContext.state === 'suspended', null, {timeout: 5000});
 
+  // The test's own reading of the sound would keep the page busy.
+  await page.evaluate(() => clearInterval(Module.audioContext.probeTimer));
   const session = await page.context().newCDPSession(page);
   await session.send('Performance.enable');
   const busyBefore = await busyMillis(session);
@@ -280,7 +282,7 @@ test('the Pause key stops the game, idle, until a key that the game does not get
   const busy = (await busyMillis(session)) - busyBefore;
   await session.detach();
   t.diagnostic(`busy ${busy.toFixed(1)} ms in ${pause} ms while paused`);
-  assert.ok(busy < pause / 50, `the paused page is busy ${busy.toFixed(1)} ms in ${pause} ms`);
+  assert.ok(busy < pause / 100, `the paused page is busy ${busy.toFixed(1)} ms in ${pause} ms`);
   assert.equal(await canvasNow(page), paused, 'nothing moves while paused');
 
   // Escape resumes; had the game got it, the game would end.
