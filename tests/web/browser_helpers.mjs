@@ -75,8 +75,8 @@ function installPageProbes() {
     }
     return differing;
   };
-  // The loudest sample that has reached the speakers, through an analyser beside them, and the
-  // kinds of node that play into them.
+  // The loudest sample that has reached the speakers, through an analyser beside them (read by
+  // the context's probeTimer), and the kinds of node that play into them.
   window.soundPeak = 0;
   window.soundNodes = [];
   const connect = AudioNode.prototype.connect;
@@ -88,7 +88,7 @@ function installPageProbes() {
         context.probe = context.createAnalyser();
         context.probe.fftSize = 2048;
         const samples = new Float32Array(2048);
-        setInterval(() => {
+        context.probeTimer = setInterval(() => {
           context.probe.getFloatTimeDomainData(samples);
           for (const sample of samples) window.soundPeak = Math.max(window.soundPeak, Math.abs(sample));
         }, 20);

@@ -3,7 +3,8 @@
 // note for note as the headless runner plays it, with clean note edges; its typed main menu is
 // the headless runner's picture to the pixel; a game takes the keys without the page scrolling
 // or losing focus; a changed option is stored in the browser in the settings file's own format
-// and kept across a reload; the game's replay downloads and plays back.
+// and kept across a reload; the game's replay downloads and plays back; the Pause key stops the
+// game, idle, until a key that the game does not get.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
@@ -12,7 +13,7 @@ import {mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
+import {dataFileIn, differences, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
         picture, press, removeWorkFolder, runHeadless, serve, startPage, waitForChange, waitForPicture,
         waitForStoredFile, workFolder} from './browser_helpers.mjs';
 
@@ -240,5 +241,69 @@ test('the last game\'s replay downloads and plays back to its end', async () => 
   const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
   assert.match(printed, /^score 0 lines 0 level 0 time \d+\n$/);
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.deepEqual(page.errors, []);
+});
+
+// The canvas as it shows now, for comparing.
+function canvasNow(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return canvas.toDataURL();
+  });
+}
+
+// Milliseconds the page's main thread has been busy so far.
+async function busyMillis(session) {
+  const {metrics} = await session.send('Performance.getMetrics');
+  return metrics.find((metric) => metric.name === 'TaskDuration').value * 1000;
+}
+
+test('the Pause key stops the game, idle, until a key that the game does not get', async (t) => {
+  await press(page, 'Escape');
+  await waitForPicture(page, expected.menu);
+  const started = Date.now();
+  await press(page, 'Enter');
+  await waitForChange(page, expected.menu);
+  await page.waitForTimeout(1500);
+  const playing = await canvasNow(page);
+  await page.keyboard.press('Pause');
+  await page.waitForFunction(() => document.title === 'Stakblok (paused)');
+  const paused = await canvasNow(page);
+  assert.notEqual(paused, playing, 'the paused picture is shown');
+  await page.waitForFunction(() => Module.audioContext.state === 'suspended', null, {timeout: 5000});
+
+  // The test's own reading of the sound would keep the page busy.
+  await page.evaluate(() => clearInterval(Module.audioContext.probeTimer));
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const busyBefore = await busyMillis(session);
+  const pause = 4000;
+  await page.waitForTimeout(pause);
+  const busy = (await busyMillis(session)) - busyBefore;
+  await session.detach();
+  t.diagnostic(`busy ${busy.toFixed(1)} ms in ${pause} ms while paused`);
+  assert.ok(busy < pause / 100, `the paused page is busy ${busy.toFixed(1)} ms in ${pause} ms`);
+  assert.equal(await canvasNow(page), paused, 'nothing moves while paused');
+
+  // Escape resumes; had the game got it, the game would end.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.title === 'Stakblok');
+  await page.waitForTimeout(1000);
+  assert.notEqual(await canvasNow(page), paused, 'the game is shown again');
+  assert.ok((await differences(page, expected.end, enterRows)) > 0, 'the game goes on');
+  await press(page, 'Escape');
+  await waitForPicture(page, expected.end, {rows: enterRows});
+  const played = (Date.now() - started) / 1000;
+
+  // The game's clock stood still while paused: its time is that of the game less the pause.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
+  const folder = path.join(workFolder, 'paused');
+  mkdirSync(folder, {recursive: true});
+  const file = path.join(folder, download.suggestedFilename());
+  await download.saveAs(file);
+  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
+  const time = Number(/ time (\d+)\n$/.exec(printed)[1]);
+  assert.ok(time >= 2 && time <= played - pause / 1000, `the game lasted ${time} s of ${played} s`);
+  await leaveEndScreen(page, expected.end);
   assert.deepEqual(page.errors, []);
 });

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/paused_picture.h"
 #include "platform/web/browser_keys.h"
 
 // The page's half of the backend, in web_library.js.
@@ -28,6 +30,8 @@ int stakblok_page_take_key(char* buffer, int size);
 // passed (for ever when negative), the page is shown again or the program is asked to end.
 void stakblok_page_wait(double millis);
 void stakblok_page_present(const std::uint8_t* rgba, int x, int y, int width, int height);
+// Says in the page's title whether the program is paused (1) or not (0).
+void stakblok_page_show_paused(int paused);
 // Stops the sound and the keys and tells the page that the program has ended.
 void stakblok_page_end(int status);
 }
@@ -47,8 +51,12 @@ WebBackend::WebBackend()
   stakblok_page_open();
 }
 
-Micros WebBackend::Now() {
+Micros WebBackend::MachineNow() const {
   return static_cast<Micros>((stakblok_page_now() - startMillis_) * 1000);
+}
+
+Micros WebBackend::Now() {
+  return pause_.ProgramTime(MachineNow());
 }
 
 void WebBackend::ShowTextEntry(bool shown) {
@@ -63,7 +71,7 @@ void WebBackend::StopIfAsked() {
 
 void WebBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
   StopIfAsked();
-  bool gaveKey = TakePendingKeys(keys);
+  bool gaveKey = TakeKeys(keys);
   while (!gaveKey) {
     const Micros now = Now();
     if (audio_.CloseDue() <= now) {
@@ -78,16 +86,31 @@ void WebBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
         wakeAt == kForever ? -1.0 : std::ceil(static_cast<double>(wakeAt - now) / 1000.0);
     stakblok_page_wait(millis);
     StopIfAsked();
-    gaveKey = TakePendingKeys(keys);
+    gaveKey = TakeKeys(keys);
   }
+}
+
+bool WebBackend::TakeKeys(KeyQueue& keys) {
+  bool gave = TakePendingKeys(keys);
+  while (pause_.Paused()) {
+    stakblok_page_wait(-1.0);
+    StopIfAsked();
+    gave = TakePendingKeys(keys) || gave;
+  }
+  return gave;
 }
 
 bool WebBackend::TakePendingKeys(KeyQueue& keys) {
   bool gave = false;
   char name[kKeyNameSize];
   for (int length; (length = stakblok_page_take_key(name, kKeyNameSize)) >= 0;) {
-    const std::string key = KeyFromBrowser(std::string_view(name, length));
-    if (!key.empty()) {
+    const std::string_view browserName(name, length);
+    if (browserName == kPauseKey) {
+      TakePause(PauseClock::Input::kPause);
+      continue;
+    }
+    const std::string key = KeyFromBrowser(browserName);
+    if (TakePause(PauseClock::Input::kOtherKey) && !key.empty()) {
       keys.Push(key);
       gave = true;
     }
@@ -95,12 +118,40 @@ bool WebBackend::TakePendingKeys(KeyQueue& keys) {
   return gave;
 }
 
+// The note that sounds fades out while the program's time still runs; the canvas then shows the
+// paused picture, and on resuming the program's own again.
+bool WebBackend::TakePause(PauseClock::Input input) {
+  const bool wasPaused = pause_.Paused();
+  if (!wasPaused && input == PauseClock::Input::kPause) {
+    audio_.Pause();
+  }
+  const bool passes = pause_.Take(input, MachineNow());
+  if (pause_.Paused() == wasPaused) {
+    return passes;
+  }
+  if (wasPaused) {
+    audio_.Resume();
+    Draw(frame_, {0, 0, Screen::kWidth - 1, Screen::kHeight - 1});
+  } else {
+    // On the heap: either is larger than the page's whole stack.
+    const std::unique_ptr<Screen> picture(new Screen(PausedPicture(shown_)));
+    const auto pausedFrame = std::make_unique<RgbaFrame>();
+    Draw(*pausedFrame, pausedFrame->Update(*picture));
+  }
+  stakblok_page_show_paused(wasPaused ? 0 : 1);
+  return passes;
+}
+
 void WebBackend::Present(const Screen& screen) {
-  const Screen::Rect area = frame_.Update(screen);
+  shown_ = screen.Pixels();
+  Draw(frame_, frame_.Update(screen));
+}
+
+void WebBackend::Draw(const RgbaFrame& frame, const Screen::Rect& area) {
   if (area.Empty()) {
     return;
   }
-  stakblok_page_present(frame_.Data(), area.x0, area.y0, area.x1 - area.x0 + 1,
+  stakblok_page_present(frame.Data(), area.x0, area.y0, area.x1 - area.x0 + 1,
                         area.y1 - area.y0 + 1);
 }
 

@@ -4,13 +4,14 @@
 // promise of whether the sound device's processor (sound_worklet.js) has loaded. Its touch
 // controls send keys through Module.pressKey(name) and it may ask the program to end through
 // Module.stopProgram(); it hears of text entry through Module.onTextEntry(shown) and of the end
-// through Module.onProgramEnd(status). While the page is hidden the program's clock, its waits
-// and its sound stand still.
+// through Module.onProgramEnd(status). While the program is paused the page's title says so.
+// While the page is hidden the program's clock, its waits and its sound stand still.
 mergeInto(LibraryManager.library, {
   $StakblokPage: {
     // Keys the game reads, by their keydown names; the browser's own action is kept from them.
     namedKeys: ['Enter', 'Escape', 'Tab', 'Backspace', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
-                'ArrowRight'],
+                'ArrowRight', 'Pause'],
+    title: null,  // the page's own title, while the program is paused
     // Inputs after which a browser may let the page sound.
     inputEvents: ['keydown', 'keyup', 'pointerup', 'touchend', 'click'],
     keyLimit: 64,  // keys taken while the program is busy; more are dropped
@@ -257,6 +258,18 @@ mergeInto(LibraryManager.library, {
   stakblok_page_sound_stop__deps: ['$StakblokPage'],
   stakblok_page_sound_stop: function() {
     StakblokPage.stopSound();
+  },
+
+  stakblok_page_show_paused__deps: ['$StakblokPage'],
+  stakblok_page_show_paused: function(paused) {
+    var page = StakblokPage;
+    if (paused !== 0 && page.title === null) {
+      page.title = document.title;
+      document.title = 'Stakblok (paused)';
+    } else if (paused === 0 && page.title !== null) {
+      document.title = page.title;
+      page.title = null;
+    }
   },
 
   stakblok_page_end__deps: ['$StakblokPage'],
