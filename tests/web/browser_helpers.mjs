@@ -45,6 +45,12 @@ export function dataFileIn(folder) {
   return readFileSync(path.join(folder, 'stakblok.dat'), 'latin1');
 }
 
+// The settings file `defaults` with the sound off and a record of 0 points, which any game with
+// a piece locked beats.
+export function lowRecordOf(defaults) {
+  return defaults.replace(/^ 0 , 2 ,((?:[^,]*,){2})[^,]*,/, ' 0 , 1 ,$1 0 ,');
+}
+
 // Serves `folder` (the site by default); resolves to {server, url}.
 export async function serve(folder = site) {
   const server = await serveFolder(folder);

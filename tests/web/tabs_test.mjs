@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, launchBrowser, newPage, overlayShown, picture, press, removeWorkFolder, runHeadless,
+import {dataFileIn, launchBrowser, lowRecordOf, newPage, overlayShown, picture, press, removeWorkFolder, runHeadless,
         serve, storeDataFile, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
 
 let server;
@@ -16,7 +16,7 @@ let lowRecord;  // one whose record any locked piece beats, with the sound off
 
 before(async () => {
   defaults = dataFileIn(runHeadless('defaults', ['wait 3']));
-  lowRecord = defaults.replace(/^ 0 , 2 ,((?:[^,]*,){2})[^,]*,/, ' 0 , 1 ,$1 0 ,');
+  lowRecord = lowRecordOf(defaults);
   ({server, url} = await serve());
   browser = await launchBrowser();
 });

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, launchBrowser, newPage, overlayShown, picture, removeWorkFolder, runHeadless, serve,
+import {dataFileIn, launchBrowser, lowRecordOf, newPage, overlayShown, picture, removeWorkFolder, runHeadless, serve,
         storeDataFile, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
 
 const keyNames = ['Left', 'Right', 'Up', 'Down', 'Space', 'Tab', 'Enter', 'Escape'];
@@ -24,7 +24,7 @@ let menu;  // the typed main menu
 
 before(async () => {
   const folder = runHeadless('defaults', ['wait 3']);
-  lowRecord = dataFileIn(folder).replace(/^ 0 , 2 ,((?:[^,]*,){2})[^,]*,/, ' 0 , 1 ,$1 0 ,');
+  lowRecord = lowRecordOf(dataFileIn(folder));
   assert.match(lowRecord, /^ 0 , 1 , 0 , 10 , 0 , 191 ,/);
   menu = picture(runHeadless('low record', ['wait 10', 'shot menu.png'], lowRecord), 'menu.png');
   ({server, url} = await serve());
