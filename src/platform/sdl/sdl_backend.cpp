@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/local_time.h"
@@ -129,6 +130,20 @@ PixelTarget TargetOf(SDL_Surface* surface) {
           surface->format->BytesPerPixel, surface->w, surface->h};
 }
 
+// Copies the part of `screen` that changed into `frame`, which held the screen as it was.
+void CopyChangedPart(const Screen& screen,
+                     std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& frame) {
+  const Screen::Rect& changed = screen.Changed();
+  if (changed.Empty()) {
+    return;
+  }
+  const auto& pixels = screen.Pixels();
+  for (int y = changed.y0; y <= changed.y1; ++y) {
+    const auto row = pixels.begin() + y * Screen::kWidth;
+    std::copy(row + changed.x0, row + changed.x1 + 1, frame.begin() + y * Screen::kWidth + changed.x0);
+  }
+}
+
 }  // namespace
 
 SdlVideo::SdlVideo() {
@@ -224,6 +239,9 @@ bool SdlBackend::SleepOnDisplay(int millis, bool& controllers) {
                     {gamepads_.WakeFile(), POLLIN, 0},
                     {quitSignals_.WakeFile(), POLLIN, 0}};
   const int woken = poll(files, 3, millis);  // a negative file is left out; -1: interrupted
+  if (files[0].revents != 0) {
+    x11_.NoteReadable();
+  }
   controllers = files[1].revents != 0;
   return woken != 0;
 }
@@ -238,10 +256,35 @@ bool SdlBackend::InputMayBeWaiting() {
 }
 
 // One look at the display connection, then every event it queued (SDL_PollEvent would look
-// again for each event).
+// again for each event). On X11, outside text entry, the window takes the key events itself,
+// and SDL looks only when another event has come in.
 bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
-  SDL_PumpEvents();
-  return TakeQueuedEvents(keys);
+  bool gaveKey = false;
+  bool forSdl = true;
+  if (x11_.Shown() && !textEntry_) {
+    forSdl = false;
+    while (!forSdl && x11_.EventWaiting()) {
+      std::optional<WindowKey> key = x11_.TakeKey();
+      forSdl = !key;
+      gaveKey = (key && TakeWindowKey(*key, keys)) || gaveKey;
+    }
+  }
+  if (forSdl) {
+    SDL_PumpEvents();
+  }
+  return TakeQueuedEvents(keys) || gaveKey;
+}
+
+bool SdlBackend::TakeWindowKey(const WindowKey& key, KeyQueue& keys) {
+  if (!key.press) {
+    return false;
+  }
+  const bool wasPaused = clock_.Paused();
+  bool gaveKey = TakeKeyDown({SDL_SCANCODE_UNKNOWN, key.key, key.modifiers, 0}, key.repeat, keys);
+  if (!wasPaused && !clock_.Paused()) {
+    gaveKey = keyTranslator_.TextInput(key.text.c_str(), keys) || gaveKey;
+  }
+  return gaveKey;
 }
 
 bool SdlBackend::TakeQueuedEvents(KeyQueue& keys) {
@@ -273,26 +316,8 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
       return false;
     case SDL_TEXTINPUT:
       return !clock_.Paused() && keyTranslator_.TextInput(event.text.text, keys);
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (IsCloseKey(key)) {
-        RequestQuit();
-      }
-      if (key.sym == SDLK_PAUSE) {
-        if (event.key.repeat == 0) {
-          TakePause(PauseClock::Input::kPause);
-        }
-        return false;
-      }
-      if (!IsFullscreenToggle(key.sym, key.mod)) {
-        return TakePause(PauseClock::Input::kOtherKey) &&
-               keyTranslator_.KeyDown(key.sym, key.mod, keys);
-      }
-      if (event.key.repeat == 0) {
-        manners_.ToggleFullscreen(clock_.MachineNow());
-      }
-      return false;
-    }
+    case SDL_KEYDOWN:
+      return TakeKeyDown(event.key.keysym, event.key.repeat != 0, keys);
     case SDL_CONTROLLERBUTTONDOWN:
       if (!TakePause(PauseClock::Input::kOtherKey)) {
         return false;
@@ -307,6 +332,26 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
   }
 }
 
+bool SdlBackend::TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys) {
+  if (IsCloseKey(key)) {
+    RequestQuit();
+  }
+  if (key.sym == SDLK_PAUSE) {
+    if (!repeat) {
+      TakePause(PauseClock::Input::kPause);
+    }
+    return false;
+  }
+  if (!IsFullscreenToggle(key.sym, key.mod)) {
+    return TakePause(PauseClock::Input::kOtherKey) &&
+           keyTranslator_.KeyDown(key.sym, key.mod, keys);
+  }
+  if (!repeat) {
+    manners_.ToggleFullscreen(clock_.MachineNow());
+  }
+  return false;
+}
+
 void SdlBackend::RequestQuit() {
   quitRequested_ = true;
   throw StopProgram();
@@ -316,6 +361,9 @@ void SdlBackend::TakeWindowEvent(const SDL_WindowEvent& event) {
   manners_.TakeWindowEvent(event);
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_EXPOSED) {
     Repaint();
+  }
+  if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    x11_.ForgetHeldKeys();
   }
   if (event.event == SDL_WINDOWEVENT_MINIMIZED || event.event == SDL_WINDOWEVENT_HIDDEN) {
     TakePause(PauseClock::Input::kHidden);
@@ -363,7 +411,7 @@ void SdlBackend::Repaint() {
 }
 
 void SdlBackend::Present(const Screen& screen) {
-  frame_ = screen.Pixels();
+  CopyChangedPart(screen, frame_);
   bool first = surface_ == nullptr;
   bool fresh = false;
   SDL_Surface* surface = Surface(fresh);

@@ -52,6 +52,7 @@ class SdlBackend : public Backend {
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
+  void ShowTextEntry(bool shown) override { textEntry_ = shown; }
 
   // How the window is now, to open it the same way next time.
   WindowState State() const { return manners_.State(); }
@@ -65,6 +66,10 @@ class SdlBackend : public Backend {
   bool TakeEvent(const SDL_Event& event, KeyQueue& keys);
   // Has SDL look at the display connection, then takes the events; true when they gave a key.
   bool TakePendingEvents(KeyQueue& keys);
+  // A key event the X11 window took itself; true when it gave a key.
+  bool TakeWindowKey(const WindowKey& key, KeyQueue& keys);
+  // A key press, or the system's repeat of a held key; true when it gave a key.
+  bool TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys);
   // Takes the events SDL already holds, without looking at the display again.
   bool TakeQueuedEvents(KeyQueue& keys);
   // Whether an event can have come in since SDL last looked: on X11 the display connection
@@ -111,6 +116,9 @@ class SdlBackend : public Backend {
   // The sample the device asks for now is the sound of the program's present moment.
   TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};
   KeyTranslator keyTranslator_;
+  // The program reads a line of text: every key goes through SDL and its input method, which
+  // composes accented letters.
+  bool textEntry_ = false;
   Gamepads gamepads_;
 
   PictureScaler scaler_;

@@ -2,7 +2,11 @@
 
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "platform/sdl/x11_keys.h"
 #endif
 
 namespace stakblok {
@@ -15,7 +19,31 @@ struct X11Window::Parts {
   GC context;
   Visual* visual;
   int depth;
+  unsigned altMask;      // the modifier bits of Alt and of Num Lock in this keyboard's map
+  unsigned numLockMask;
 };
+
+namespace {
+
+// The modifier bits `keysym` sets, or `otherwise` when the keyboard's map gives it none.
+unsigned ModifierMask(Display* display, KeySym keysym, unsigned otherwise) {
+  unsigned mask = XkbKeysymToModifiers(display, keysym);
+  return mask != 0 ? mask : otherwise;
+}
+
+// Whether `event` is a release that the server sends only to repeat a held key: a press of
+// the same key at the same time follows it (on servers without detectable key repeat).
+bool IsRepeatRelease(Display* display, const XKeyEvent& event) {
+  if (XQLength(display) == 0) {
+    return false;
+  }
+  XEvent next;
+  XPeekEvent(display, &next);
+  return next.type == KeyPress && next.xkey.keycode == event.keycode &&
+         next.xkey.time == event.time;
+}
+
+}  // namespace
 
 X11Window::X11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
@@ -29,8 +57,9 @@ X11Window::X11Window(SDL_Window* window) {
     return;
   }
   GC context = XCreateGC(display, info.info.x11.window, 0, nullptr);
-  parts_.reset(
-      new Parts{display, info.info.x11.window, context, attributes.visual, attributes.depth});
+  parts_.reset(new Parts{display, info.info.x11.window, context, attributes.visual,
+                         attributes.depth, ModifierMask(display, XK_Alt_L, Mod1Mask),
+                         ModifierMask(display, XK_Num_Lock, 0)});
 }
 
 X11Window::~X11Window() {
@@ -45,13 +74,58 @@ void X11Window::PaintBlackBehind() {
 }
 
 bool X11Window::EventWaiting() {
+  Display* display = parts_->display;
+  if (XQLength(display) > 0) {
+    return true;
+  }
+  // Only a request (a write, or a wait for a reply) reads from the connection's file without
+  // taking the events into the queue; after none, a poll() on it sees whatever comes in.
+  const unsigned long nextRequest = NextRequest(display);
+  if (nextRequest == readBefore_ && !readable_) {
+    return false;
+  }
+  readBefore_ = nextRequest;
+  readable_ = false;
   // QueuedAfterFlush also takes in the events that arrived with a reply: they are off the
   // connection's file already, and a poll() on it would not see them.
-  return XEventsQueued(parts_->display, QueuedAfterFlush) > 0;
+  return XEventsQueued(display, QueuedAfterFlush) > 0;
 }
 
 int X11Window::ConnectionFile() const {
   return ConnectionNumber(parts_->display);
+}
+
+std::optional<WindowKey> X11Window::TakeKey() {
+  Display* display = parts_->display;
+  if (XQLength(display) == 0) {
+    return std::nullopt;
+  }
+  XEvent event;
+  XPeekEvent(display, &event);
+  if ((event.type != KeyPress && event.type != KeyRelease) ||
+      event.xkey.window != parts_->window) {
+    return std::nullopt;
+  }
+  XKeyEvent& xkey = event.xkey;
+  WindowKey key;
+  if (event.type == KeyPress) {
+    char looked[8];
+    KeySym typed = NoSymbol;
+    const int length = XLookupString(&xkey, looked, sizeof looked, &typed, nullptr);
+    std::optional<std::string> text = TypedText(typed, looked, length);
+    if (!text) {
+      return std::nullopt;  // for SDL's input method
+    }
+    key.press = true;
+    key.repeat = held_.test(xkey.keycode);
+    key.key = SdlKeyOf(XkbKeycodeToKeysym(display, static_cast<KeyCode>(xkey.keycode), 0, 0));
+    key.modifiers = static_cast<Uint16>(((xkey.state & parts_->altMask) != 0 ? KMOD_LALT : 0) |
+                                        ((xkey.state & parts_->numLockMask) != 0 ? KMOD_NUM : 0));
+    key.text = std::move(*text);
+  }
+  XNextEvent(display, &event);
+  held_.set(xkey.keycode, key.press || IsRepeatRelease(display, xkey));
+  return key;
 }
 
 bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForServer) {
@@ -85,6 +159,9 @@ X11Window::~X11Window() = default;
 void X11Window::PaintBlackBehind() {}
 bool X11Window::EventWaiting() {
   return true;
+}
+std::optional<WindowKey> X11Window::TakeKey() {
+  return std::nullopt;
 }
 int X11Window::ConnectionFile() const {
   return -1;

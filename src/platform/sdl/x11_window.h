@@ -2,9 +2,21 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace stakblok {
+
+// A key event that the window read itself, past SDL.
+struct WindowKey {
+  bool press = false;
+  bool repeat = false;  // a press of a key already held: the system's key repeat
+  SDL_Keycode key = SDLK_UNKNOWN;  // as SDL names it, for the keys the desktop gives a meaning
+  Uint16 modifiers = 0;            // Alt and Num Lock, as SDL gives them
+  std::string text;                // what a press types (UTF-8)
+};
 
 // What the desktop backend does past SDL on a window that SDL shows through X11: each costs
 // less than SDL's own way. On any other video driver the window has none of it (Shown() is
@@ -25,6 +37,16 @@ class X11Window {
   // when one comes in.
   bool EventWaiting();
   int ConnectionFile() const;
+  // Tells that the connection's file has turned readable (a poll() on it said so).
+  void NoteReadable() { readable_ = true; }
+  // Takes the first of the events read when it is a key press or release in the window that
+  // needs no input method; nothing when there is none, or when the first is any other event,
+  // which stays for SDL. SDL's own way with a key costs a dozen system calls more: it looks at
+  // the display again for each event, runs it through the input method, and writes the time of
+  // each press to the window (a property change that the server then tells of).
+  std::optional<WindowKey> TakeKey();
+  // Keys held are forgotten when the window loses the keyboard (their releases go elsewhere).
+  void ForgetHeldKeys() { held_.reset(); }
   // Sends `rect` of `surface` (the window's surface from SDL) to the window. Unless
   // `waitForServer`, it does not wait for the server to take it, as SDL does after each update
   // (a round trip: one more wake-up of the program for each frame). False when the surface is
@@ -34,6 +56,10 @@ class X11Window {
  private:
   struct Parts;
   std::unique_ptr<Parts> parts_;
+  std::bitset<256> held_;  // by key code: pressed, not yet released
+  // The connection was last read before the request of this number; data has come in since.
+  unsigned long readBefore_ = 0;
+  bool readable_ = true;
 };
 
 }  // namespace stakblok
