@@ -373,7 +373,15 @@ void SdlBackend::TakeWindowEvent(const SDL_WindowEvent& event) {
 // The scaler is sized from the surface it paints into: a size-change event may tell of a size
 // the window has already left again (a resize and a fullscreen toggle in quick succession).
 SDL_Surface* SdlBackend::Surface(bool& fresh) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  SDL_Surface* surface = nullptr;
+  if (x11_.Shown()) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    surface = x11_.SharedSurface(width, height);
+  }
+  if (surface == nullptr) {
+    surface = SDL_GetWindowSurface(window_.get());
+  }
   fresh = surface != nullptr && (surface != surface_ || !scaler_.Fits(surface->w, surface->h));
   if (!fresh) {
     return surface;
@@ -406,7 +414,10 @@ void SdlBackend::Repaint() {
   FillBars(surface);
   scaler_.Paint(clock_.Paused() ? pausedPicture_.Pixels() : frame_,
                 {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_, TargetOf(surface));
-  SDL_UpdateWindowSurface(window_.get());
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  if (!x11_.IsShared(surface) || !x11_.Send(surface, whole, timingLog_.Active())) {
+    SDL_UpdateWindowSurface(window_.get());
+  }
   timingLog_.NoteRepaint();
 }
 

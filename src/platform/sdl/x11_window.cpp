@@ -7,6 +7,9 @@
 #include <X11/keysym.h>
 
 #include "platform/sdl/x11_keys.h"
+#if defined(STAKBLOK_X11_SHARED_MEMORY)
+#include "platform/sdl/x11_shared_picture.h"
+#endif
 #endif
 
 namespace stakblok {
@@ -14,13 +17,17 @@ namespace stakblok {
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 struct X11Window::Parts {
-  Display* display;
-  Window window;
-  GC context;
-  Visual* visual;
-  int depth;
-  unsigned altMask;      // the modifier bits of Alt and of Num Lock in this keyboard's map
-  unsigned numLockMask;
+  Display* display = nullptr;
+  Window window = 0;
+  GC context = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  unsigned altMask = 0;    // the modifier bits of Alt and of Num Lock in this keyboard's map
+  unsigned numLockMask = 0;
+#if defined(STAKBLOK_X11_SHARED_MEMORY)
+  std::unique_ptr<SharedPicture> picture;  // of the window's size
+  bool sharing = true;                     // until the server could not share memory
+#endif
 };
 
 namespace {
@@ -57,9 +64,14 @@ X11Window::X11Window(SDL_Window* window) {
     return;
   }
   GC context = XCreateGC(display, info.info.x11.window, 0, nullptr);
-  parts_.reset(new Parts{display, info.info.x11.window, context, attributes.visual,
-                         attributes.depth, ModifierMask(display, XK_Alt_L, Mod1Mask),
-                         ModifierMask(display, XK_Num_Lock, 0)});
+  parts_ = std::make_unique<Parts>();
+  parts_->display = display;
+  parts_->window = info.info.x11.window;
+  parts_->context = context;
+  parts_->visual = attributes.visual;
+  parts_->depth = attributes.depth;
+  parts_->altMask = ModifierMask(display, XK_Alt_L, Mod1Mask);
+  parts_->numLockMask = ModifierMask(display, XK_Num_Lock, 0);
 }
 
 X11Window::~X11Window() {
@@ -128,7 +140,49 @@ std::optional<WindowKey> X11Window::TakeKey() {
   return key;
 }
 
+SDL_Surface* X11Window::SharedSurface(int width, int height) {
+#if defined(STAKBLOK_X11_SHARED_MEMORY)
+  Parts& parts = *parts_;
+  if (!parts.sharing) {
+    return nullptr;
+  }
+  if (parts.picture != nullptr && parts.picture->Surface()->w == width &&
+      parts.picture->Surface()->h == height) {
+    parts.picture->AwaitServer();
+    return parts.picture->Surface();
+  }
+  parts.picture.reset();
+  parts.picture = std::make_unique<SharedPicture>(parts.display, parts.window, parts.context,
+                                                  parts.visual, parts.depth, width, height);
+  if (parts.picture->Surface() == nullptr) {
+    parts.picture.reset();
+    parts.sharing = false;
+    return nullptr;
+  }
+  return parts.picture->Surface();
+#else
+  (void)width;
+  (void)height;
+  return nullptr;
+#endif
+}
+
+bool X11Window::IsShared(const SDL_Surface* surface) const {
+#if defined(STAKBLOK_X11_SHARED_MEMORY)
+  return parts_ != nullptr && parts_->picture != nullptr && surface == parts_->picture->Surface();
+#else
+  (void)surface;
+  return false;
+#endif
+}
+
 bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForServer) {
+#if defined(STAKBLOK_X11_SHARED_MEMORY)
+  if (IsShared(surface)) {
+    parts_->picture->Send(rect, waitForServer);
+    return true;
+  }
+#endif
   XImage* image =
       XCreateImage(parts_->display, parts_->visual, parts_->depth, ZPixmap, 0,
                    static_cast<char*>(surface->pixels), surface->w, surface->h, 32, surface->pitch);
@@ -162,6 +216,12 @@ bool X11Window::EventWaiting() {
 }
 std::optional<WindowKey> X11Window::TakeKey() {
   return std::nullopt;
+}
+SDL_Surface* X11Window::SharedSurface(int, int) {
+  return nullptr;
+}
+bool X11Window::IsShared(const SDL_Surface*) const {
+  return false;
 }
 int X11Window::ConnectionFile() const {
   return -1;

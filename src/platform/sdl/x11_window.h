@@ -47,7 +47,14 @@ class X11Window {
   std::optional<WindowKey> TakeKey();
   // Keys held are forgotten when the window loses the keyboard (their releases go elsewhere).
   void ForgetHeldKeys() { held_.reset(); }
-  // Sends `rect` of `surface` (the window's surface from SDL) to the window. Unless
+  // The window's picture, `width` x `height`, in memory shared with the server, ready to be
+  // painted: the server has taken the frame sent from it before. Made anew for a new size.
+  // Null when the server cannot share memory with the program: SDL's window surface is then
+  // the picture.
+  SDL_Surface* SharedSurface(int width, int height);
+  bool IsShared(const SDL_Surface* surface) const;
+  // Sends `rect` of `surface` (the shared picture, or the window's surface from SDL) to the
+  // window: from the shared picture, only the request goes through the connection. Unless
   // `waitForServer`, it does not wait for the server to take it, as SDL does after each update
   // (a round trip: one more wake-up of the program for each frame). False when the surface is
   // of a form the window cannot take.
