@@ -6,6 +6,11 @@ if(TARGET stakblok_sdl)
             ${CMAKE_CURRENT_LIST_DIR}/gamepad_keys_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_test.cpp
     LIBRARIES stakblok_sdl)
+  # The keys that the X11 window reads itself.
+  find_package(X11)
+  if(X11_FOUND)
+    target_sources(platform_sdl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/x11_keys_test.cpp)
+  endif()
   # The controllers' watch is Linux's, and so is the window test's X server.
   if(WIN32)
     return()

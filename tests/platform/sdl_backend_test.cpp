@@ -69,22 +69,27 @@ std::uint32_t RgbOf(std::uint8_t index) {
   return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
 }
 
+// The same, whether the window reads the keys itself or, while the program reads a line of
+// text, SDL does with its input method.
 TEST_F(SdlBackendTest, EachPressAndCharacterGivesOneKeyAndWindowKeysNone) {
-  SdlBackend backend;
-  KeyQueue keys;
-  TakeEventsFor(backend, keys, 100);
-  SendWhileWaiting(backend, keys, [] {
-    PressKeys("space Return Up KP_Left a Tab BackSpace Escape");
-    // Letters missing from the keyboard map (an accented one, say) would need xdotool to remap a
-    // spare key while it types, which races with the window reading the key; the translation of
-    // such text is checked without a display.
-    TypeText(" x");
-    PressKeys("F11 z");
-  });
-  std::vector<std::string> expected = {
-      keys::kSpace,     keys::kEnter,  keys::kUp,    keys::kLeft, "a", keys::kTab,
-      keys::kBackspace, keys::kEscape, keys::kSpace, "x",         "z"};
-  EXPECT_EQ(Drain(keys), expected);
+  for (bool textEntry : {false, true}) {
+    SdlBackend backend;
+    backend.ShowTextEntry(textEntry);
+    KeyQueue keys;
+    TakeEventsFor(backend, keys, 100);
+    SendWhileWaiting(backend, keys, [] {
+      PressKeys("space Return Up KP_Left a Tab BackSpace Escape");
+      // Letters missing from the keyboard map (an accented one, say) would need xdotool to
+      // remap a spare key while it types, which races with the window reading the key; the
+      // translation of such text is checked without a display.
+      TypeText(" x");
+      PressKeys("F11 z shift+b ctrl+c alt+d");
+    });
+    std::vector<std::string> expected = {
+        keys::kSpace,     keys::kEnter,  keys::kUp,    keys::kLeft, "a", keys::kTab,
+        keys::kBackspace, keys::kEscape, keys::kSpace, "x",         "z", "B", "d"};
+    EXPECT_EQ(Drain(keys), expected) << "text entry " << textEntry;
+  }
 }
 
 TEST_F(SdlBackendTest, WaitReturnsWhenAKeyArrivesOrAtTheDeadline) {
@@ -315,9 +320,16 @@ TEST_F(SdlBackendTest, PausesUntilAKeyThatTheProgramNeverGets) {
     std::function<void()> start;
     const char* resume;
   };
+  // A held Pause key pauses once: its repeats do not resume.
+  auto holdPause = [] {
+    HoldKey("Pause", true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    HoldKey("Pause", false);
+  };
   const Pause pauses[] = {{[] { PressKeys("Pause"); }, "Pause"},
                           {[] { PressKeys("Pause"); }, "Escape"},
-                          {[] { HideWindow(true); }, "space"}};
+                          {[] { HideWindow(true); }, "space"},
+                          {holdPause, "Left"}};
   for (const Pause& pause : pauses) {
     std::string title;
     Capture paused;

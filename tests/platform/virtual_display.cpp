@@ -104,6 +104,10 @@ void PressKeys(const std::string& keyNames) {
   Run(kSearch + "key --window %1 " + keyNames);
 }
 
+void HoldKey(const std::string& keyName, bool down) {
+  Run(kSearch + "windowfocus --sync %1 " + (down ? "keydown " : "keyup ") + keyName);
+}
+
 void TypeText(const std::string& text) {
   Run(kSearch + "type --window %1 '" + text + "'");
 }

@@ -27,6 +27,9 @@ class VirtualDisplay {
 // These find the game's window by its title, "Stakblok" or "Stakblok (paused)".
 // Sends key presses (xdotool key names) to the window.
 void PressKeys(const std::string& keyNames);
+// Presses (`down`) or releases a key as a keyboard does, through the X server's input path
+// into the window, given the focus: held, it repeats.
+void HoldKey(const std::string& keyName, bool down);
 // Types text (UTF-8) into the window.
 void TypeText(const std::string& text);
 // Resizes the window, as a window manager would.

@@ -275,6 +275,16 @@ bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
   return TakeQueuedEvents(keys) || gaveKey;
 }
 
+void SdlBackend::ShowTextEntry(bool shown) {
+  textEntry_ = shown;
+  if (x11_.Shown()) {
+    x11_.ShowTextEntry(shown);
+    if (shown) {
+      SDL_ResetKeyboard();  // SDL saw no key since the last text entry, nor their releases
+    }
+  }
+}
+
 bool SdlBackend::TakeWindowKey(const WindowKey& key, KeyQueue& keys) {
   if (!key.press) {
     return false;
@@ -316,8 +326,13 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
       return false;
     case SDL_TEXTINPUT:
       return !clock_.Paused() && keyTranslator_.TextInput(event.text.text, keys);
-    case SDL_KEYDOWN:
-      return TakeKeyDown(event.key.keysym, event.key.repeat != 0, keys);
+    case SDL_KEYDOWN: {
+      const bool repeat = x11_.TakeSdlKey(event.key.keysym.sym, true) || event.key.repeat != 0;
+      return TakeKeyDown(event.key.keysym, repeat, keys);
+    }
+    case SDL_KEYUP:
+      x11_.TakeSdlKey(event.key.keysym.sym, false);
+      return false;
     case SDL_CONTROLLERBUTTONDOWN:
       if (!TakePause(PauseClock::Input::kOtherKey)) {
         return false;

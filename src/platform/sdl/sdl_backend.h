@@ -52,7 +52,7 @@ class SdlBackend : public Backend {
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
-  void ShowTextEntry(bool shown) override { textEntry_ = shown; }
+  void ShowTextEntry(bool shown) override;
 
   // How the window is now, to open it the same way next time.
   WindowState State() const { return manners_.State(); }

@@ -1,6 +1,9 @@
 #include "platform/sdl/x11_window.h"
 
 #include <SDL_syswm.h>
+
+#include <algorithm>
+#include <array>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -24,6 +27,9 @@ struct X11Window::Parts {
   int depth = 0;
   unsigned altMask = 0;    // the modifier bits of Alt and of Num Lock in this keyboard's map
   unsigned numLockMask = 0;
+  long eventMask = 0;  // the events SDL asked for
+  Time repeatGap = 0;
+  std::array<Time, 256> pressedAt{};  // by key code: the server's time of the last press
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
   std::unique_ptr<SharedPicture> picture;  // of the window's size
   bool sharing = true;                     // until the server could not share memory
@@ -38,16 +44,33 @@ unsigned ModifierMask(Display* display, KeySym keysym, unsigned otherwise) {
   return mask != 0 ? mask : otherwise;
 }
 
-// Whether `event` is a release that the server sends only to repeat a held key: a press of
-// the same key at the same time follows it (on servers without detectable key repeat).
-bool IsRepeatRelease(Display* display, const XKeyEvent& event) {
-  if (XQLength(display) == 0) {
-    return false;
+// Whether `event` is a key press or release in the window `window` points to.
+Bool IsKeyEventOf(Display*, XEvent* event, XPointer window) {
+  return (event->type == KeyPress || event->type == KeyRelease) &&
+         event->xkey.window == *reinterpret_cast<Window*>(window);
+}
+
+// The longest time between two presses that the server's key repeat makes, in milliseconds.
+Time RepeatGap(Display* display) {
+  unsigned delay = 660, interval = 40;
+  XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval);
+  return std::max(delay, interval) + 100;
+}
+
+// The X keysym of a key the window follows.
+KeySym FollowedKeysym(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_PAUSE:
+      return XK_Pause;
+    case SDLK_F11:
+      return XK_F11;
+    case SDLK_RETURN:
+      return XK_Return;
+    case SDLK_KP_ENTER:
+      return XK_KP_Enter;
+    default:
+      return NoSymbol;
   }
-  XEvent next;
-  XPeekEvent(display, &next);
-  return next.type == KeyPress && next.xkey.keycode == event.keycode &&
-         next.xkey.time == event.time;
 }
 
 }  // namespace
@@ -72,6 +95,9 @@ X11Window::X11Window(SDL_Window* window) {
   parts_->depth = attributes.depth;
   parts_->altMask = ModifierMask(display, XK_Alt_L, Mod1Mask);
   parts_->numLockMask = ModifierMask(display, XK_Num_Lock, 0);
+  parts_->eventMask = attributes.your_event_mask;
+  parts_->repeatGap = RepeatGap(display);
+  SelectReleases(false);
 }
 
 X11Window::~X11Window() {
@@ -109,35 +135,98 @@ int X11Window::ConnectionFile() const {
 
 std::optional<WindowKey> X11Window::TakeKey() {
   Display* display = parts_->display;
-  if (XQLength(display) == 0) {
-    return std::nullopt;
-  }
   XEvent event;
-  XPeekEvent(display, &event);
-  if ((event.type != KeyPress && event.type != KeyRelease) ||
-      event.xkey.window != parts_->window) {
+  if (XCheckIfEvent(display, &event, IsKeyEventOf, reinterpret_cast<XPointer>(&parts_->window)) ==
+      False) {
     return std::nullopt;
   }
   XKeyEvent& xkey = event.xkey;
   WindowKey key;
-  if (event.type == KeyPress) {
-    char looked[8];
-    KeySym typed = NoSymbol;
-    const int length = XLookupString(&xkey, looked, sizeof looked, &typed, nullptr);
-    std::optional<std::string> text = TypedText(typed, looked, length);
-    if (!text) {
-      return std::nullopt;  // for SDL's input method
-    }
-    key.press = true;
-    key.repeat = held_.test(xkey.keycode);
-    key.key = SdlKeyOf(XkbKeycodeToKeysym(display, static_cast<KeyCode>(xkey.keycode), 0, 0));
-    key.modifiers = static_cast<Uint16>(((xkey.state & parts_->altMask) != 0 ? KMOD_LALT : 0) |
-                                        ((xkey.state & parts_->numLockMask) != 0 ? KMOD_NUM : 0));
-    key.text = std::move(*text);
+  if (event.type == KeyRelease) {
+    TakeRelease(xkey.keycode);
+    return key;
   }
-  XNextEvent(display, &event);
-  held_.set(xkey.keycode, key.press || IsRepeatRelease(display, xkey));
+  char looked[8];
+  KeySym typed = NoSymbol;
+  const int length = XLookupString(&xkey, looked, sizeof looked, &typed, nullptr);
+  std::optional<std::string> text = TypedText(typed, looked, length);
+  if (!text) {
+    XPutBackEvent(display, &event);  // for SDL's input method
+    return std::nullopt;
+  }
+  key.press = true;
+  key.key = SdlKeyOf(XkbKeycodeToKeysym(display, static_cast<KeyCode>(xkey.keycode), 0, 0));
+  key.modifiers = static_cast<Uint16>(((xkey.state & parts_->altMask) != 0 ? KMOD_LALT : 0) |
+                                      ((xkey.state & parts_->numLockMask) != 0 ? KMOD_NUM : 0));
+  key.text = std::move(*text);
+  key.repeat = TakePress(xkey.keycode, key.key, xkey.time);
   return key;
+}
+
+bool X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
+  const KeySym keysym = FollowedKeysym(key);
+  if (parts_ == nullptr || textEntry_ || keysym == NoSymbol) {
+    return false;
+  }
+  const KeyCode keycode = XKeysymToKeycode(parts_->display, keysym);
+  if (!press) {
+    TakeRelease(keycode);
+    return false;
+  }
+  return TakePress(keycode, key, CurrentTime);
+}
+
+// Only the keys whose repeat the window tells apart from a new press are followed from press to
+// release: a release of any other key would wake the program for nothing. A press longer after
+// the last than the server's key repeat would make is new, should its release have been missed.
+bool X11Window::TakePress(unsigned keycode, SDL_Keycode key, unsigned long time) {
+  if (FollowedKeysym(key) == NoSymbol) {
+    return false;
+  }
+  Time& pressedAt = parts_->pressedAt[keycode];
+  const bool soon = time == CurrentTime || pressedAt == CurrentTime ||
+                    time - pressedAt <= parts_->repeatGap;
+  const bool repeat = held_.test(keycode) && soon;
+  held_.set(keycode);
+  pressedAt = time;
+  if (!releasesSelected_) {
+    SelectReleases(true);
+    // A release before the server took the selection came to nobody: the key's state tells.
+    char down[32];
+    XQueryKeymap(parts_->display, down);
+    if ((down[keycode / 8] & (1 << (keycode % 8))) == 0) {
+      ForgetHeldKeys();
+    }
+  }
+  return repeat;
+}
+
+void X11Window::TakeRelease(unsigned keycode) {
+  held_.reset(keycode);
+  if (held_.none() && !textEntry_) {
+    SelectReleases(false);
+  }
+}
+
+void X11Window::ForgetHeldKeys() {
+  held_.reset();
+  if (!textEntry_) {
+    SelectReleases(false);
+  }
+}
+
+void X11Window::ShowTextEntry(bool shown) {
+  textEntry_ = shown;
+  held_.reset();
+  SelectReleases(shown);
+}
+
+void X11Window::SelectReleases(bool selected) {
+  if (parts_ != nullptr && selected != releasesSelected_) {
+    releasesSelected_ = selected;
+    const long mask = selected ? parts_->eventMask : parts_->eventMask & ~KeyReleaseMask;
+    XSelectInput(parts_->display, parts_->window, mask);
+  }
 }
 
 SDL_Surface* X11Window::SharedSurface(int width, int height) {
@@ -217,6 +306,16 @@ bool X11Window::EventWaiting() {
 std::optional<WindowKey> X11Window::TakeKey() {
   return std::nullopt;
 }
+void X11Window::ForgetHeldKeys() {}
+void X11Window::ShowTextEntry(bool) {}
+bool X11Window::TakeSdlKey(SDL_Keycode, bool) {
+  return false;
+}
+bool X11Window::TakePress(unsigned, SDL_Keycode, unsigned long) {
+  return false;
+}
+void X11Window::TakeRelease(unsigned) {}
+void X11Window::SelectReleases(bool) {}
 SDL_Surface* X11Window::SharedSurface(int, int) {
   return nullptr;
 }

@@ -39,14 +39,19 @@ class X11Window {
   int ConnectionFile() const;
   // Tells that the connection's file has turned readable (a poll() on it said so).
   void NoteReadable() { readable_ = true; }
-  // Takes the first of the events read when it is a key press or release in the window that
-  // needs no input method; nothing when there is none, or when the first is any other event,
-  // which stays for SDL. SDL's own way with a key costs a dozen system calls more: it looks at
+  // Takes the first key press or release in the window among the events read, unless it needs
+  // an input method; nothing when there is none, and the other events stay for SDL. SDL's own way with a key costs a dozen system calls more: it looks at
   // the display again for each event, runs it through the input method, and writes the time of
   // each press to the window (a property change that the server then tells of).
   std::optional<WindowKey> TakeKey();
+  // Follows a key press or release that SDL took while the window reads the keys itself (an
+  // event of another kind came before it); true for a press that repeats a held key.
+  bool TakeSdlKey(SDL_Keycode key, bool press);
   // Keys held are forgotten when the window loses the keyboard (their releases go elsewhere).
-  void ForgetHeldKeys() { held_.reset(); }
+  void ForgetHeldKeys();
+  // While the program reads a line of text, SDL and its input method take every key event,
+  // releases too; otherwise the server sends only the releases the window follows.
+  void ShowTextEntry(bool shown);
   // The window's picture, `width` x `height`, in memory shared with the server, ready to be
   // painted: the server has taken the frame sent from it before. Made anew for a new size.
   // Null when the server cannot share memory with the program: SDL's window surface is then
@@ -62,8 +67,15 @@ class X11Window {
 
  private:
   struct Parts;
+  // Follows a press at the server's `time` (0 when not known); true when it repeats a held key.
+  bool TakePress(unsigned keycode, SDL_Keycode key, unsigned long time);
+  void TakeRelease(unsigned keycode);
+  void SelectReleases(bool selected);
+
   std::unique_ptr<Parts> parts_;
-  std::bitset<256> held_;  // by key code: pressed, not yet released
+  std::bitset<256> held_;  // by key code: the followed keys pressed and not yet released
+  bool releasesSelected_ = true;  // as SDL selects them
+  bool textEntry_ = false;
   // The connection was last read before the request of this number; data has come in since.
   unsigned long readBefore_ = 0;
   bool readable_ = true;
