@@ -86,8 +86,8 @@ TEST_F(SdlBackendTest, EachPressAndCharacterGivesOneKeyAndWindowKeysNone) {
       PressKeys("F11 z shift+b ctrl+c alt+d");
     });
     std::vector<std::string> expected = {
-        keys::kSpace,     keys::kEnter,  keys::kUp,    keys::kLeft, "a", keys::kTab,
-        keys::kBackspace, keys::kEscape, keys::kSpace, "x",         "z", "B", "d"};
+        keys::kSpace,  keys::kEnter, keys::kUp, keys::kLeft, "a", keys::kTab, keys::kBackspace,
+        keys::kEscape, keys::kSpace, "x",       "z",         "B", "d"};
     EXPECT_EQ(Drain(keys), expected) << "text entry " << textEntry;
   }
 }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ namespace {
 // The keys the window reads itself must come out as SDL gives them to the program.
 TEST(X11KeysTest, KeysWithAMeaningAreNamedAsSdlNamesThem) {
   const std::pair<unsigned long, SDL_Keycode> cases[] = {
-      {XK_Return, SDLK_RETURN}, {XK_KP_Enter, SDLK_KP_ENTER}, {XK_Escape, SDLK_ESCAPE},
+      {XK_Return, SDLK_RETURN}, {XK_KP_Enter, SDLK_KP_ENTER},   {XK_Escape, SDLK_ESCAPE},
       {XK_Tab, SDLK_TAB},       {XK_BackSpace, SDLK_BACKSPACE}, {XK_space, SDLK_SPACE},
       {XK_Left, SDLK_LEFT},     {XK_KP_Left, SDLK_KP_4},        {XK_KP_Up, SDLK_KP_8},
       {XK_F11, SDLK_F11},       {XK_Pause, SDLK_PAUSE},         {XK_a, SDLK_UNKNOWN},
@@ -31,12 +31,12 @@ TEST(X11KeysTest, TextIsWhatTheKeyTypesOrLeftToTheInputMethod) {
   };
   const Case cases[] = {
       {XK_a, "a", "a"},
-      {XK_a, "\x01", "\x01"},            // with Control: a control character, as SDL has it
-      {XK_KP_4, "4", "4"},               // the keypad with Num Lock
-      {XK_eacute, "\xE9", "\xC3\xA9"},   // Latin-1 from XLookupString, as UTF-8
+      {XK_a, "\x01", "\x01"},               // with Control: a control character, as SDL has it
+      {XK_KP_4, "4", "4"},                  // the keypad with Num Lock
+      {XK_eacute, "\xE9", "\xC3\xA9"},      // Latin-1 from XLookupString, as UTF-8
       {XK_eacute, "\xC3\xA9", "\xC3\xA9"},  // the same in a UTF-8 locale
-      {0x10003B1, "", "\xCE\xB1"},       // a Unicode keysym: alpha
-      {XK_F1, "", ""},                   // types nothing
+      {0x10003B1, "", "\xCE\xB1"},          // a Unicode keysym: alpha
+      {XK_F1, "", ""},                      // types nothing
       {XK_Shift_L, "", ""},
       {XK_dead_acute, "", std::nullopt},  // composes with the next key
       {XK_EuroSign, "", std::nullopt},    // a keysym of an older set

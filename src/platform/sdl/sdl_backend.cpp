@@ -140,7 +140,8 @@ void CopyChangedPart(const Screen& screen,
   const auto& pixels = screen.Pixels();
   for (int y = changed.y0; y <= changed.y1; ++y) {
     const auto row = pixels.begin() + y * Screen::kWidth;
-    std::copy(row + changed.x0, row + changed.x1 + 1, frame.begin() + y * Screen::kWidth + changed.x0);
+    std::copy(row + changed.x0, row + changed.x1 + 1,
+              frame.begin() + y * Screen::kWidth + changed.x0);
   }
 }
 

@@ -30,8 +30,8 @@ bool AttachSegment(Display* display, XShmSegmentInfo& segment) {
 
 }  // namespace
 
-SharedPicture::SharedPicture(Display* display, Window window, GC context, Visual* visual,
-                             int depth, int width, int height)
+SharedPicture::SharedPicture(Display* display, Window window, GC context, Visual* visual, int depth,
+                             int width, int height)
     : display_(display), window_(window), context_(context) {
   if (XShmQueryExtension(display) == False) {
     return;
@@ -41,10 +41,10 @@ SharedPicture::SharedPicture(Display* display, Window window, GC context, Visual
   if (image_ == nullptr || image_->bits_per_pixel != 32 || !Attach(height)) {
     return;
   }
-  surface_ = SDL_CreateRGBSurfaceFrom(
-      image_->data, width, height, 32, image_->bytes_per_line,
-      static_cast<Uint32>(visual->red_mask), static_cast<Uint32>(visual->green_mask),
-      static_cast<Uint32>(visual->blue_mask), 0);
+  surface_ = SDL_CreateRGBSurfaceFrom(image_->data, width, height, 32, image_->bytes_per_line,
+                                      static_cast<Uint32>(visual->red_mask),
+                                      static_cast<Uint32>(visual->green_mask),
+                                      static_cast<Uint32>(visual->blue_mask), 0);
 }
 
 bool SharedPicture::Attach(int height) {

@@ -25,7 +25,7 @@ struct X11Window::Parts {
   GC context = nullptr;
   Visual* visual = nullptr;
   int depth = 0;
-  unsigned altMask = 0;    // the modifier bits of Alt and of Num Lock in this keyboard's map
+  unsigned altMask = 0;  // the modifier bits of Alt and of Num Lock in this keyboard's map
   unsigned numLockMask = 0;
   long eventMask = 0;  // the events SDL asked for
   Time repeatGap = 0;
@@ -184,8 +184,8 @@ bool X11Window::TakePress(unsigned keycode, SDL_Keycode key, unsigned long time)
     return false;
   }
   Time& pressedAt = parts_->pressedAt[keycode];
-  const bool soon = time == CurrentTime || pressedAt == CurrentTime ||
-                    time - pressedAt <= parts_->repeatGap;
+  const bool soon =
+      time == CurrentTime || pressedAt == CurrentTime || time - pressedAt <= parts_->repeatGap;
   const bool repeat = held_.test(keycode) && soon;
   held_.set(keycode);
   pressedAt = time;

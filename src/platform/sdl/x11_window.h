@@ -12,7 +12,7 @@ namespace stakblok {
 // A key event that the window read itself, past SDL.
 struct WindowKey {
   bool press = false;
-  bool repeat = false;  // a press of a key already held: the system's key repeat
+  bool repeat = false;             // a press of a key already held: the system's key repeat
   SDL_Keycode key = SDLK_UNKNOWN;  // as SDL names it, for the keys the desktop gives a meaning
   Uint16 modifiers = 0;            // Alt and Num Lock, as SDL gives them
   std::string text;                // what a press types (UTF-8)
@@ -40,9 +40,10 @@ class X11Window {
   // Tells that the connection's file has turned readable (a poll() on it said so).
   void NoteReadable() { readable_ = true; }
   // Takes the first key press or release in the window among the events read, unless it needs
-  // an input method; nothing when there is none, and the other events stay for SDL. SDL's own way with a key costs a dozen system calls more: it looks at
-  // the display again for each event, runs it through the input method, and writes the time of
-  // each press to the window (a property change that the server then tells of).
+  // an input method; nothing when there is none, and the other events stay for SDL. SDL's own way
+  // with a key costs a dozen system calls more: it looks at the display again for each event, runs
+  // it through the input method, and writes the time of each press to the window (a property change
+  // that the server then tells of).
   std::optional<WindowKey> TakeKey();
   // Follows a key press or release that SDL took while the window reads the keys itself (an
   // event of another kind came before it); true for a press that repeats a held key.
@@ -73,7 +74,7 @@ class X11Window {
   void SelectReleases(bool selected);
 
   std::unique_ptr<Parts> parts_;
-  std::bitset<256> held_;  // by key code: the followed keys pressed and not yet released
+  std::bitset<256> held_;         // by key code: the followed keys pressed and not yet released
   bool releasesSelected_ = true;  // as SDL selects them
   bool textEntry_ = false;
   // The connection was last read before the request of this number; data has come in since.
