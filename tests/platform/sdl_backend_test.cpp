@@ -26,6 +26,7 @@ constexpr Micros kMillis = 1000;
 
 class SdlBackendTest : public ::testing::Test {
  protected:
+  explicit SdlBackendTest(bool sharedMemory = true) : display_(sharedMemory) {}
   void SetUp() override {
     if (!display_.Available()) {
       GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
@@ -52,6 +53,9 @@ class SdlBackendTest : public ::testing::Test {
     sending.get();
     TakeEventsFor(backend, keys, 200);
   }
+
+  // A window of the largest 4:3 size shows the screen, then what changed, then a resized one.
+  static void ExpectTheScreenAt4By3AndWhatChanged();
 
   VirtualDisplay display_;
 };
@@ -276,7 +280,13 @@ void ExpectWindowShows(const Capture& window, const Screen& screen, int left, in
   }
 }
 
-TEST_F(SdlBackendTest, ShowsTheScreenAt4By3AndUpdatesWhatChanged) {
+// The server shares no memory with the program: frames go through the connection.
+class SdlBackendWithoutSharedMemoryTest : public SdlBackendTest {
+ protected:
+  SdlBackendWithoutSharedMemoryTest() : SdlBackendTest(false) {}
+};
+
+void SdlBackendTest::ExpectTheScreenAt4By3AndWhatChanged() {
   SdlBackend backend;
   KeyQueue keys;
   TakeEventsFor(backend, keys, 100);
@@ -297,6 +307,14 @@ TEST_F(SdlBackendTest, ShowsTheScreenAt4By3AndUpdatesWhatChanged) {
   window = CaptureWindow();
   ASSERT_EQ(window.width, 1000);
   ExpectWindowShows(window, screen, 100, 0, 800, 600);
+}
+
+TEST_F(SdlBackendTest, ShowsTheScreenAt4By3AndUpdatesWhatChanged) {
+  ExpectTheScreenAt4By3AndWhatChanged();
+}
+
+TEST_F(SdlBackendWithoutSharedMemoryTest, ShowsTheScreenAt4By3AndUpdatesWhatChanged) {
+  ExpectTheScreenAt4By3AndWhatChanged();
 }
 
 TEST_F(SdlBackendTest, TheFirstFrameShowsWholeBeforeTheWindowIsEverRepainted) {

@@ -18,14 +18,19 @@ bool ToolsInstalled() {
 }
 
 // Starts Xvfb, which writes the display number it chose to `fd` once it is ready.
-[[noreturn]] void RunServer(int fd) {
+[[noreturn]] void RunServer(int fd, bool sharedMemory) {
   int null = open("/dev/null", O_WRONLY);
   dup2(null, STDOUT_FILENO);
   dup2(null, STDERR_FILENO);
   std::string fdText = std::to_string(fd);
   // A white desktop: a window that shows what lies under it is told from a black one.
-  execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-wr",
-         "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+  std::vector<const char*> arguments = {"Xvfb", "-displayfd", fdText.c_str(), "-screen", "0",
+                                        "1280x1024x24", "-wr", "-noreset", "-nolisten", "tcp"};
+  if (!sharedMemory) {
+    arguments.insert(arguments.end(), {"-extension", "MIT-SHM"});
+  }
+  arguments.push_back(nullptr);
+  execvp("Xvfb", const_cast<char* const*>(arguments.data()));
   _exit(127);
 }
 
@@ -62,7 +67,7 @@ int LowestBit(std::uint32_t mask) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(bool sharedMemory) {
   if (!ToolsInstalled()) {
     return;
   }
@@ -73,7 +78,7 @@ VirtualDisplay::VirtualDisplay() {
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    RunServer(fds[1]);
+    RunServer(fds[1], sharedMemory);
   }
   close(fds[1]);
   std::string number = ReadLine(fds[0]);

@@ -10,10 +10,11 @@ namespace stakblok {
 
 // An X server of the test's own (Xvfb, 1280 x 1024, a white desktop), on a display number it picks
 // itself; DISPLAY points at it while it lives. Available() is false when Xvfb or xdotool is
-// missing.
+// missing. Without `sharedMemory` the server offers no shared memory (MIT-SHM), as over a
+// network.
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  explicit VirtualDisplay(bool sharedMemory = true);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
