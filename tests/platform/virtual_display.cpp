@@ -24,8 +24,9 @@ bool ToolsInstalled() {
   dup2(null, STDERR_FILENO);
   std::string fdText = std::to_string(fd);
   // A white desktop: a window that shows what lies under it is told from a black one.
-  std::vector<const char*> arguments = {"Xvfb", "-displayfd", fdText.c_str(), "-screen", "0",
-                                        "1280x1024x24", "-wr", "-noreset", "-nolisten", "tcp"};
+  std::vector<const char*> arguments = {"Xvfb",      "-displayfd",   fdText.c_str(), "-screen",
+                                        "0",         "1280x1024x24", "-wr",          "-noreset",
+                                        "-nolisten", "tcp"};
   if (!sharedMemory) {
     arguments.insert(arguments.end(), {"-extension", "MIT-SHM"});
   }
