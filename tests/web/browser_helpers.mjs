@@ -195,8 +195,6 @@ export async function leaveEndScreen(page, endPicture, enter = () => page.keyboa
   }
 }
 
-const fileKey = '/stakblok/stakblok.dat';
-
 // In the page: reads the file `key` of the page's kept folder in IndexedDB (resolving to its
 // text, or null when there is none) or, when `text` is given, writes it there as a save of the
 // page does.
@@ -227,15 +225,20 @@ function inKeptFolder({mode, text, key}) {
   });
 }
 
+// The file `name` of the kept folder as the browser keeps it (null when there is none).
+export function storedFile(page, name) {
+  return page.evaluate(inKeptFolder, {mode: 'readonly', text: null, key: `/stakblok/${name}`});
+}
+
 // The settings file as the browser keeps it (null when there is none).
 export function storedDataFile(page) {
-  return page.evaluate(inKeptFolder, {mode: 'readonly', text: null, key: fileKey});
+  return storedFile(page, 'stakblok.dat');
 }
 
 // Keeps `text` as the settings file, as a save of the page would; the page must be at the
 // site's address and the program not running.
 export function storeDataFile(page, text) {
-  return page.evaluate(inKeptFolder, {mode: 'readwrite', text, key: fileKey});
+  return page.evaluate(inKeptFolder, {mode: 'readwrite', text, key: '/stakblok/stakblok.dat'});
 }
 
 // Waits until the kept settings file is `wanted` (a text, or a test of the text); resolves to

@@ -3,8 +3,9 @@
 // note for note as the headless runner plays it, with clean note edges; its typed main menu is
 // the headless runner's picture to the pixel; a game takes the keys without the page scrolling
 // or losing focus; a changed option is stored in the browser in the settings file's own format
-// and kept across a reload; the game's replay downloads and plays back; the Pause key stops the
-// game, idle, until a key that the game does not get.
+// and kept across a reload, as is a file renamed over another within one millisecond; the
+// game's replay downloads and plays back; the Pause key stops the game, idle, until a key that
+// the game does not get.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
@@ -14,8 +15,8 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {dataFileIn, differences, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
-        picture, press, removeWorkFolder, runHeadless, serve, startPage, waitForChange, waitForPicture,
-        waitForStoredFile, workFolder} from './browser_helpers.mjs';
+        picture, press, removeWorkFolder, runHeadless, serve, startPage, storedFile, waitForChange,
+        waitForPicture, waitForStoredFile, workFolder} from './browser_helpers.mjs';
 
 let server;
 let browser;
@@ -229,6 +230,32 @@ test('after a reload the changed option is kept', async () => {
   await press(page, 'Enter');
   await waitForPicture(page, expected.kept);
   assert.deepEqual(page.errors, []);
+});
+
+test('a file renamed over one with the same time of change is kept with its new content', async () => {
+  const context = await browser.newContext();
+  const fresh = await newPage(context);
+  const shown = overlayShown(fresh, 'Press a key or tap to start');
+  await fresh.goto(url);
+  await shown;
+  // As a save does: the target made empty and written back, then a fresh file renamed over it,
+  // here both with one time of change, as when all happens within a millisecond.
+  await fresh.evaluate(async () => {
+    const FS = Module.FS;
+    const writeBack = () => new Promise((resolve, reject) => FS.syncfs(false, (error) => (error ? reject(error) : resolve())));
+    const time = Date.now();
+    FS.writeFile('replaced', '');
+    FS.utime('replaced', time, time);
+    await writeBack();
+    FS.writeFile('fresh', 'new content');
+    FS.utime('fresh', time, time);
+    FS.rename('fresh', 'replaced');
+    await writeBack();
+  });
+  assert.equal(await storedFile(fresh, 'replaced'), 'new content');
+  assert.equal(await storedFile(fresh, 'fresh'), null);
+  assert.deepEqual(fresh.errors, []);
+  await context.close();
 });
 
 test('the last game\'s replay downloads and plays back to its end', async () => {
