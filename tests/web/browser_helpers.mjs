@@ -45,6 +45,23 @@ export function dataFileIn(folder) {
   return readFileSync(path.join(folder, 'stakblok.dat'), 'latin1');
 }
 
+// Downloads the last game's replay through the page's link into the folder `name` and runs it
+// with the headless runner; resolves to {file: its name, printed: what the runner printed}.
+export async function playLastReplay(page, name) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
+  const folder = path.join(workFolder, name);
+  mkdirSync(folder, {recursive: true});
+  const file = path.join(folder, download.suggestedFilename());
+  await download.saveAs(file);
+  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
+  return {file: download.suggestedFilename(), printed};
+}
+
+// The game time in seconds that the headless runner printed for a replay.
+export function replayedSeconds(printed) {
+  return Number(/ time (\d+)\n$/.exec(printed)[1]);
+}
+
 // The settings file `defaults` with the sound off and a record of 0 points, which any game with
 // a piece locked beats.
 export function lowRecordOf(defaults) {

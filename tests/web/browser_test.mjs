@@ -9,14 +9,13 @@
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
-import {mkdirSync, readFileSync} from 'node:fs';
+import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, differences, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
-        picture, press, removeWorkFolder, runHeadless, serve, startPage, storedFile, waitForChange,
-        waitForPicture, waitForStoredFile, workFolder} from './browser_helpers.mjs';
+import {dataFileIn, differences, enterRows, launchBrowser, leaveEndScreen, newPage, overlayShown, picture,
+        playLastReplay, press, removeWorkFolder, replayedSeconds, runHeadless, serve, startPage, storedFile,
+        waitForChange, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
 
 let server;
 let browser;
@@ -259,13 +258,8 @@ test('a file renamed over one with the same time of change is kept with its new 
 });
 
 test('the last game\'s replay downloads and plays back to its end', async () => {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
-  assert.match(download.suggestedFilename(), /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.replay$/);
-  const folder = path.join(workFolder, 'replay');
-  mkdirSync(folder, {recursive: true});
-  const file = path.join(folder, download.suggestedFilename());
-  await download.saveAs(file);
-  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
+  const {file, printed} = await playLastReplay(page, 'replay');
+  assert.match(file, /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.replay$/);
   assert.match(printed, /^score 0 lines 0 level 0 time \d+\n$/);
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   assert.deepEqual(page.errors, []);
@@ -323,14 +317,10 @@ test('the Pause key stops the game, idle, until a key that the game does not get
   const played = (Date.now() - started) / 1000;
 
   // The game's clock stood still while paused: its time is that of the game less the pause.
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
-  const folder = path.join(workFolder, 'paused');
-  mkdirSync(folder, {recursive: true});
-  const file = path.join(folder, download.suggestedFilename());
-  await download.saveAs(file);
-  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
-  const time = Number(/ time (\d+)\n$/.exec(printed)[1]);
-  assert.ok(time >= 2 && time <= played - pause / 1000, `the game lasted ${time} s of ${played} s`);
+  // Its replay is kept once the end screen has been left.
   await leaveEndScreen(page, expected.end);
+  await waitForPicture(page, expected.menu);
+  const time = replayedSeconds((await playLastReplay(page, 'paused')).printed);
+  assert.ok(time >= 2 && time <= played - pause / 1000, `the game lasted ${time} s of ${played} s`);
   assert.deepEqual(page.errors, []);
 });
