@@ -17,7 +17,7 @@ mergeInto(LibraryManager.library, {
     keyLimit: 64,  // keys taken while the program is busy; more are dropped
     keys: [],
     wake: null,  // ends the current wait
-    timer: null,  // the current wait's deadline, while the page is shown
+    timer: null,  // the current wait's deadline
     context: null,
     sound: null,  // the AudioWorkletNode of sound_worklet.js, once made
     soundOn: false,  // whether the program's sound is meant to be running
