@@ -57,6 +57,28 @@ function onFirstActivation(start) {
   return () => types.forEach((type) => window.removeEventListener(type, take, true));
 }
 
+// The write-back stores a file only when its time of change differs, to the millisecond, from
+// that of the copy kept, and a rename keeps the moved file's own time. A save that creates its
+// file empty (to lock it), flushes a fresh file and renames it over the empty one within the
+// same millisecond would leave the empty copy kept. So a file renamed within `mount` is stamped
+// later than the one it replaces, and the next write-back keeps its content.
+function stampRenames(FS, mount) {
+  const rename = FS.rename;
+  FS.rename = (from, to) => {
+    let replaced = 0;
+    try {
+      replaced = FS.lstat(to).mtime.getTime();
+    } catch {
+      // Nothing there yet.
+    }
+    rename(from, to);
+    const moved = FS.lookupPath(to).node;
+    if (moved.mount === mount) {
+      moved.node_ops.setattr(moved, {timestamp: Math.max(Date.now(), replaced + 1)});
+    }
+  };
+}
+
 // The folder lives in IndexedDB: read back here, before the program starts, and written back by
 // the program itself, since Emscripten's file system writes a mount back whenever a file in it
 // is flushed (fsync). A save flushes its fresh file and then the folder once the fresh file has
@@ -65,7 +87,7 @@ function onFirstActivation(start) {
 function keepFolder() {
   const FS = Module.FS;
   FS.mkdir(folder);
-  FS.mount(FS.filesystems.IDBFS, {}, folder);
+  stampRenames(FS, FS.mount(FS.filesystems.IDBFS, {}, folder).mount);
   return new Promise((resolve) => {
     FS.syncfs(true, (error) => {
       if (error) console.warn('Stakblok: the kept settings could not be read', error);

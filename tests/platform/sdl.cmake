@@ -11,11 +11,13 @@ if(TARGET stakblok_sdl)
   if(X11_FOUND)
     target_sources(platform_sdl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/x11_keys_test.cpp)
   endif()
-  # The controllers' watch is Linux's, and so is the window test's X server.
+  # The controllers' and the quit signals' watches are Linux's, and so is the window test's X
+  # server.
   if(WIN32)
     return()
   endif()
-  target_sources(platform_sdl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/input_watch_test.cpp)
+  target_sources(platform_sdl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/input_watch_test.cpp
+                                           ${CMAKE_CURRENT_LIST_DIR}/quit_signals_test.cpp)
   # The backend itself in a real window, on an X server of its own (Xvfb), keys sent by xdotool.
   stakblok_test(platform_sdl_window_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp

@@ -45,6 +45,23 @@ export function dataFileIn(folder) {
   return readFileSync(path.join(folder, 'stakblok.dat'), 'latin1');
 }
 
+// Downloads the last game's replay through the page's link into the folder `name` and runs it
+// with the headless runner; resolves to {file: its name, printed: what the runner printed}.
+export async function playLastReplay(page, name) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
+  const folder = path.join(workFolder, name);
+  mkdirSync(folder, {recursive: true});
+  const file = path.join(folder, download.suggestedFilename());
+  await download.saveAs(file);
+  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
+  return {file: download.suggestedFilename(), printed};
+}
+
+// The game time in seconds that the headless runner printed for a replay.
+export function replayedSeconds(printed) {
+  return Number(/ time (\d+)\n$/.exec(printed)[1]);
+}
+
 // The settings file `defaults` with the sound off and a record of 0 points, which any game with
 // a piece locked beats.
 export function lowRecordOf(defaults) {
@@ -195,8 +212,6 @@ export async function leaveEndScreen(page, endPicture, enter = () => page.keyboa
   }
 }
 
-const fileKey = '/stakblok/stakblok.dat';
-
 // In the page: reads the file `key` of the page's kept folder in IndexedDB (resolving to its
 // text, or null when there is none) or, when `text` is given, writes it there as a save of the
 // page does.
@@ -227,15 +242,20 @@ function inKeptFolder({mode, text, key}) {
   });
 }
 
+// The file `name` of the kept folder as the browser keeps it (null when there is none).
+export function storedFile(page, name) {
+  return page.evaluate(inKeptFolder, {mode: 'readonly', text: null, key: `/stakblok/${name}`});
+}
+
 // The settings file as the browser keeps it (null when there is none).
 export function storedDataFile(page) {
-  return page.evaluate(inKeptFolder, {mode: 'readonly', text: null, key: fileKey});
+  return storedFile(page, 'stakblok.dat');
 }
 
 // Keeps `text` as the settings file, as a save of the page would; the page must be at the
 // site's address and the program not running.
 export function storeDataFile(page, text) {
-  return page.evaluate(inKeptFolder, {mode: 'readwrite', text, key: fileKey});
+  return page.evaluate(inKeptFolder, {mode: 'readwrite', text, key: '/stakblok/stakblok.dat'});
 }
 
 // Waits until the kept settings file is `wanted` (a text, or a test of the text); resolves to

@@ -3,19 +3,19 @@
 // note for note as the headless runner plays it, with clean note edges; its typed main menu is
 // the headless runner's picture to the pixel; a game takes the keys without the page scrolling
 // or losing focus; a changed option is stored in the browser in the settings file's own format
-// and kept across a reload; the game's replay downloads and plays back; the Pause key stops the
-// game, idle, until a key that the game does not get.
+// and kept across a reload, as is a file renamed over another within one millisecond; the
+// game's replay downloads and plays back; the Pause key stops the game, idle, until a key that
+// the game does not get.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
-import {mkdirSync, readFileSync} from 'node:fs';
+import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, differences, enterRows, headlessRunner, launchBrowser, leaveEndScreen, newPage, overlayShown,
-        picture, press, removeWorkFolder, runHeadless, serve, startPage, waitForChange, waitForPicture,
-        waitForStoredFile, workFolder} from './browser_helpers.mjs';
+import {dataFileIn, differences, enterRows, launchBrowser, leaveEndScreen, newPage, overlayShown, picture,
+        playLastReplay, press, removeWorkFolder, replayedSeconds, runHeadless, serve, startPage, storedFile,
+        waitForChange, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
 
 let server;
 let browser;
@@ -231,14 +231,35 @@ test('after a reload the changed option is kept', async () => {
   assert.deepEqual(page.errors, []);
 });
 
+test('a file renamed over one with the same time of change is kept with its new content', async () => {
+  const context = await browser.newContext();
+  const fresh = await newPage(context);
+  const shown = overlayShown(fresh, 'Press a key or tap to start');
+  await fresh.goto(url);
+  await shown;
+  // As a save does: the target made empty and written back, then a fresh file renamed over it,
+  // here both with one time of change, as when all happens within a millisecond.
+  await fresh.evaluate(async () => {
+    const FS = Module.FS;
+    const writeBack = () => new Promise((resolve, reject) => FS.syncfs(false, (error) => (error ? reject(error) : resolve())));
+    const time = Date.now();
+    FS.writeFile('replaced', '');
+    FS.utime('replaced', time, time);
+    await writeBack();
+    FS.writeFile('fresh', 'new content');
+    FS.utime('fresh', time, time);
+    FS.rename('fresh', 'replaced');
+    await writeBack();
+  });
+  assert.equal(await storedFile(fresh, 'replaced'), 'new content');
+  assert.equal(await storedFile(fresh, 'fresh'), null);
+  assert.deepEqual(fresh.errors, []);
+  await context.close();
+});
+
 test('the last game\'s replay downloads and plays back to its end', async () => {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
-  assert.match(download.suggestedFilename(), /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.replay$/);
-  const folder = path.join(workFolder, 'replay');
-  mkdirSync(folder, {recursive: true});
-  const file = path.join(folder, download.suggestedFilename());
-  await download.saveAs(file);
-  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
+  const {file, printed} = await playLastReplay(page, 'replay');
+  assert.match(file, /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.replay$/);
   assert.match(printed, /^score 0 lines 0 level 0 time \d+\n$/);
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   assert.deepEqual(page.errors, []);
@@ -296,14 +317,10 @@ test('the Pause key stops the game, idle, until a key that the game does not get
   const played = (Date.now() - started) / 1000;
 
   // The game's clock stood still while paused: its time is that of the game less the pause.
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
-  const folder = path.join(workFolder, 'paused');
-  mkdirSync(folder, {recursive: true});
-  const file = path.join(folder, download.suggestedFilename());
-  await download.saveAs(file);
-  const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
-  const time = Number(/ time (\d+)\n$/.exec(printed)[1]);
-  assert.ok(time >= 2 && time <= played - pause / 1000, `the game lasted ${time} s of ${played} s`);
+  // Its replay is kept once the end screen has been left.
   await leaveEndScreen(page, expected.end);
+  await waitForPicture(page, expected.menu);
+  const time = replayedSeconds((await playLastReplay(page, 'paused')).printed);
+  assert.ok(time >= 2 && time <= played - pause / 1000, `the game lasted ${time} s of ${played} s`);
   assert.deepEqual(page.errors, []);
 });

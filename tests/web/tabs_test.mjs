@@ -1,12 +1,13 @@
 // The browser game in two tabs, and in a hidden one: a second tab waits for the player to take
 // the game over, then reads the record the first one set instead of writing back the one it
-// read earlier; a hidden tab's game stands still, clock, falls, typing and sound, and goes on
-// where it was once shown.
+// read earlier; hiding a tab pauses its program, clock, falls, typing and sound, as the Pause
+// key does, and it stays paused once shown until a key, which the program does not get.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {dataFileIn, launchBrowser, lowRecordOf, newPage, overlayShown, picture, press, removeWorkFolder, runHeadless,
-        serve, storeDataFile, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
+import {dataFileIn, differences, enterRows, launchBrowser, leaveEndScreen, lowRecordOf, newPage, overlayShown,
+        picture, playLastReplay, press, removeWorkFolder, replayedSeconds, runHeadless, serve, storeDataFile, waitForPicture,
+        waitForStoredFile} from './browser_helpers.mjs';
 
 let server;
 let url;
@@ -91,10 +92,30 @@ test('a second tab takes over only when asked, and then shows the record the fir
   await context.close();
 });
 
-test('a hidden tab stands still, its tune too, and goes on where it was when shown', async () => {
+// Hides the page for `millis`, then shows it again: it is paused from the moment it is hidden,
+// title, picture and sound, and still is once shown; resolves to the paused picture.
+async function hideAndShow(page, millis) {
+  const shownAt = await canvasPixels(page);
+  await setHidden(page, true);
+  await page.waitForFunction(() => document.title === 'Stakblok (paused)');
+  await page.waitForFunction(() => Module.audioContext.state === 'suspended');
+  const paused = await canvasPixels(page);
+  assert.notEqual(paused, shownAt, 'the paused picture is shown');
+  await page.waitForTimeout(millis);
+  await setHidden(page, false);
+  await page.waitForTimeout(1000);
+  assert.equal(await canvasPixels(page), paused, 'nothing moves, hidden or shown again');
+  assert.deepEqual(await page.evaluate(() => [document.title, Module.audioContext.state]),
+                   ['Stakblok (paused)', 'suspended']);
+  return paused;
+}
+
+test('a hidden tab pauses, and stays paused once shown until a key that the program does not get', async () => {
   const context = await browser.newContext({viewport: {width: 640, height: 480}});
   const page = await newPage(context);
   const {menu} = menuAndRecord('defaults', defaults);
+  const end = picture(runHeadless('game', ['wait 10', 'key Enter', 'wait 6', 'key Escape', 'wait 8', 'shot end.png']),
+                      'end.png');
   const startShown = overlayShown(page, 'Press a key or tap to start');
   await page.goto(url);
   await startShown;
@@ -102,32 +123,35 @@ test('a hidden tab stands still, its tune too, and goes on where it was when sho
   await page.waitForFunction(() => Module.audioContext.state === 'running');
   await page.waitForTimeout(1000);
 
-  // The menu is being typed, one letter a clock step, while the title tune plays.
-  await setHidden(page, true);
-  await page.waitForFunction(() => Module.audioContext.state === 'suspended');
-  const hiddenAt = await canvasPixels(page);
-  const clockAt = await page.evaluate(() => StakblokPage.now());
-  await page.waitForTimeout(3000);
-  assert.equal(await canvasPixels(page), hiddenAt, 'nothing is typed while hidden');
-  assert.equal(await page.evaluate(() => StakblokPage.now()), clockAt, 'the clock stands still');
-
-  await setHidden(page, false);
-  await page.waitForFunction(() => Module.audioContext.state === 'running');
+  // The menu is being typed, one letter a clock step, while the title tune plays. Escape
+  // resumes; had the menu got it, the program would end.
+  await hideAndShow(page, 3000);
+  await press(page, 'Escape');
+  await page.waitForFunction(() => document.title === 'Stakblok');
   await waitForPicture(page, menu);
-  const shownFor = await page.evaluate((clockAt) => StakblokPage.now() - clockAt, clockAt);
-  assert.ok(shownFor < 15000, `the clock went on from where it stood: ${shownFor} ms`);
 
-  // In a game the piece stops falling and the seconds stop counting.
-  await page.waitForFunction(() => Module.audioContext.state === 'suspended', null, {timeout: 20000});
+  // In a game the piece stops falling and the seconds stop counting; Escape resumes, and the
+  // game goes on.
+  const started = Date.now();
   await press(page, 'Enter');
   await page.waitForTimeout(1500);
-  await setHidden(page, true);
-  const gameAt = await canvasPixels(page);
-  await page.waitForTimeout(3000);
-  assert.equal(await canvasPixels(page), gameAt, 'no fall and no second while hidden');
-  await setHidden(page, false);
-  await page.waitForFunction((gameAt) => document.getElementById('screen').toDataURL() !== gameAt, gameAt,
-                             {timeout: 3000});
+  const hidden = 5000;
+  const paused = await hideAndShow(page, hidden);
+  await press(page, 'Escape');
+  await page.waitForFunction(() => document.title === 'Stakblok');
+  await page.waitForTimeout(1000);
+  assert.notEqual(await canvasPixels(page), paused, 'the game is shown again');
+  assert.ok((await differences(page, end, enterRows)) > 0, 'the game goes on');
+  await press(page, 'Escape');
+  await waitForPicture(page, end, {rows: enterRows});
+  const played = (Date.now() - started) / 1000;
+
+  // The game's clock stood still while hidden and after: its time is that of the game less it.
+  // Its replay is kept once the end screen has been left.
+  await leaveEndScreen(page, end);
+  await waitForPicture(page, menu);
+  const time = replayedSeconds((await playLastReplay(page, 'hidden')).printed);
+  assert.ok(time >= 2 && time <= played - hidden / 1000 - 1, `the game lasted ${time} s of ${played} s`);
   assert.deepEqual(page.errors, []);
   await context.close();
 });

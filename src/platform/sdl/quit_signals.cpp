@@ -4,13 +4,33 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <future>
 #include <system_error>
 
 namespace stakblok {
 namespace {
+
+constexpr std::array<int, 3> kQuitSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// The kernel's id of the watch's thread, 0 while there is none: the one thing a signal
+// handler can reach.
+std::atomic<pid_t> watchThread{0};
+
+// A quit signal caught by a thread that does not block it goes on to the watch's thread, which
+// does (tgkill, unlike pthread_kill, stays defined should that thread have just ended).
+void HandOver(int signal) {
+  const int saved = errno;
+  if (const pid_t thread = watchThread.load(); thread != 0) {
+    syscall(SYS_tgkill, getpid(), thread, signal);
+  }
+  errno = saved;
+}
 
 void CloseFile(int& file) {
   if (file >= 0) {
@@ -30,9 +50,9 @@ void PushQuit() {
 sigset_t QuitSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
+  for (int signal : kQuitSignals) {
+    sigaddset(&set, signal);
+  }
   return set;
 }
 
@@ -48,24 +68,44 @@ QuitSignalsBlocked::~QuitSignalsBlocked() {
 QuitSignalWatch::QuitSignalWatch() {
   signal(SIGPIPE, SIG_IGN);
   const sigset_t set = QuitSignalSet();
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &set, &previous);
   signals_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
   control_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   wakeFile_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Without a thread to take them, the signals keep their usual effect and end the program.
   if (signals_ >= 0 && control_ >= 0) {
-    try {
-      thread_ = std::thread(&QuitSignalWatch::Run, this);
-      return;
-    } catch (const std::system_error&) {
-    }
+    Start();
   }
-  // Nobody would take them: the signals keep their usual effect and end the program.
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The calling thread blocks the signals until their handler is in place: one that comes
+// meanwhile waits, and then goes to the watch's thread.
+void QuitSignalWatch::Start() {
+  const QuitSignalsBlocked blocked;  // and the new thread starts with them blocked
+  std::promise<pid_t> started;
+  try {
+    thread_ = std::thread([this, &started] {
+      started.set_value(gettid());
+      Run();
+    });
+  } catch (const std::system_error&) {
+    return;
+  }
+  watchThread = started.get_future().get();
+  struct sigaction handOver {};
+  handOver.sa_handler = HandOver;
+  handOver.sa_mask = QuitSignalSet();
+  handOver.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+    sigaction(kQuitSignals[i], &handOver, &previousActions_[i]);
+  }
 }
 
 QuitSignalWatch::~QuitSignalWatch() {
   if (thread_.joinable()) {
+    for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+      sigaction(kQuitSignals[i], &previousActions_[i], nullptr);
+    }
+    watchThread = 0;
     std::uint64_t one = 1;
     [[maybe_unused]] ssize_t written = write(control_, &one, sizeof one);
     thread_.join();

@@ -15,6 +15,7 @@ class QuitSignalWatch {
 
 #include <signal.h>
 
+#include <array>
 #include <thread>
 
 namespace stakblok {
@@ -37,13 +38,14 @@ class QuitSignalsBlocked {
 
 // The quit signals of the whole process, taken by a thread of their own: each one becomes an
 // SDL_QUIT event, which wakes the program's event wait wherever it sleeps, as closing the window
-// does, and makes WakeFile() readable for a wait that sleeps in poll() instead. Every thread blocks
-// them (the one that makes the watch, and every thread it starts afterwards), so none is acted on,
-// or lost, in a thread that never looks. SIGPIPE is ignored: a closed standard error makes a
-// diagnostic line fail, never the program.
+// does, and makes WakeFile() readable for a wait that sleeps in poll() instead. The watch's thread
+// blocks them and reads them through a signalfd; a thread that does not block them (the one that
+// made the watch keeps its own mask, which the programs it starts inherit) hands each one it
+// catches over to the watch's thread, so none is acted on, or lost, where nobody looks. SIGPIPE
+// is ignored: a closed standard error makes a diagnostic line fail, never the program.
 class QuitSignalWatch {
  public:
-  // After SDL_Init; the calling thread keeps the signals blocked.
+  // After SDL_Init.
   QuitSignalWatch();
   ~QuitSignalWatch();
   QuitSignalWatch(const QuitSignalWatch&) = delete;
@@ -53,8 +55,12 @@ class QuitSignalWatch {
   int WakeFile() const { return wakeFile_; }
 
  private:
+  // Starts the thread and hands it the signals, when it can.
+  void Start();
   void Run();
 
+  // The quit signals' handlers before the watch took them.
+  std::array<struct sigaction, 3> previousActions_{};
   int signals_ = -1;   // signalfd of the quit signals
   int control_ = -1;   // eventfd: the watch ends
   int wakeFile_ = -1;  // eventfd: written after each SDL_QUIT pushed

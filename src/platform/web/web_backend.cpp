@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/paused_picture.h"
 #include "platform/web/browser_keys.h"
@@ -15,7 +16,7 @@
 extern "C" {
 // Milliseconds since local midnight, now.
 double stakblok_page_time_of_day();
-// Milliseconds of the page's life while it was shown: the clock stands still while it is hidden.
+// Milliseconds of the page's life.
 double stakblok_page_now();
 // Whether the program has been asked to end (the game is being played in another tab).
 int stakblok_page_stop_asked();
@@ -24,10 +25,10 @@ void stakblok_page_show_text_entry(int shown);
 // Starts taking keys from the page and drawing into its canvas.
 void stakblok_page_open();
 // Writes the name of the oldest key the page has taken into `buffer` and returns its length,
-// or -1 when none is waiting.
+// or -1 when none is waiting; kPageHidden stands among them where the page was hidden.
 int stakblok_page_take_key(char* buffer, int size);
 // Hands the event loop back to the browser until a key arrives, `millis` of shown time have
-// passed (for ever when negative), the page is shown again or the program is asked to end.
+// passed (for ever when negative), the page is hidden or the program is asked to end.
 void stakblok_page_wait(double millis);
 void stakblok_page_present(const std::uint8_t* rgba, int x, int y, int width, int height);
 // Says in the page's title whether the program is paused (1) or not (0).
@@ -40,6 +41,7 @@ namespace stakblok {
 namespace {
 
 constexpr int kKeyNameSize = 64;
+constexpr std::string_view kPageHidden = "PageHidden";
 constexpr double kMillisPerDay = 86'400'000.0;
 
 }  // namespace
@@ -105,8 +107,8 @@ bool WebBackend::TakePendingKeys(KeyQueue& keys) {
   char name[kKeyNameSize];
   for (int length; (length = stakblok_page_take_key(name, kKeyNameSize)) >= 0;) {
     const std::string_view browserName(name, length);
-    if (browserName == kPauseKey) {
-      TakePause(PauseClock::Input::kPause);
+    if (browserName == kPauseKey || browserName == kPageHidden) {
+      TakePause(browserName == kPauseKey ? PauseClock::Input::kPause : PauseClock::Input::kHidden);
       continue;
     }
     const std::string key = KeyFromBrowser(browserName);
@@ -122,7 +124,7 @@ bool WebBackend::TakePendingKeys(KeyQueue& keys) {
 // paused picture, and on resuming the program's own again.
 bool WebBackend::TakePause(PauseClock::Input input) {
   const bool wasPaused = pause_.Paused();
-  if (!wasPaused && input == PauseClock::Input::kPause) {
+  if (!wasPaused && input != PauseClock::Input::kOtherKey) {
     audio_.Pause();
   }
   const bool passes = pause_.Take(input, MachineNow());

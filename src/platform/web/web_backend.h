@@ -12,10 +12,10 @@ namespace stakblok {
 
 // The browser backend: the screen in the page's canvas, keys from the page, notes through Web
 // Audio. Waiting hands the browser back its event loop (Asyncify) until a key or the deadline.
-// The program's time runs only while the page is shown, so a hidden tab's game stands still.
-// The Pause key pauses the program (PauseClock): its time and tune stand still, the canvas shows
-// the last picture dimmed under "PAUSED", the page's title says so, and the program waits
-// without a timer until a key, which it never gets.
+// The Pause key, or hiding the page, pauses the program (PauseClock): its time and tune stand
+// still, the canvas shows the last picture dimmed under "PAUSED", the page's title says so, and
+// the program waits without a timer until a key, which it never gets; showing the page again
+// does not resume.
 class WebBackend : public Backend {
  public:
   WebBackend();

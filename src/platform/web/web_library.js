@@ -5,7 +5,7 @@
 // controls send keys through Module.pressKey(name) and it may ask the program to end through
 // Module.stopProgram(); it hears of text entry through Module.onTextEntry(shown) and of the end
 // through Module.onProgramEnd(status). While the program is paused the page's title says so.
-// While the page is hidden the program's clock, its waits and its sound stand still.
+// Hiding the page hands the program a pause: it stands still until a key, shown again or not.
 mergeInto(LibraryManager.library, {
   $StakblokPage: {
     // Keys the game reads, by their keydown names; the browser's own action is kept from them.
@@ -17,7 +17,7 @@ mergeInto(LibraryManager.library, {
     keyLimit: 64,  // keys taken while the program is busy; more are dropped
     keys: [],
     wake: null,  // ends the current wait
-    timer: null,  // the current wait's deadline, while the page is shown
+    timer: null,  // the current wait's deadline
     context: null,
     sound: null,  // the AudioWorkletNode of sound_worklet.js, once made
     soundOn: false,  // whether the program's sound is meant to be running
@@ -33,35 +33,24 @@ mergeInto(LibraryManager.library, {
     dateWaits: 0,  // how often the first of them has waited
     mostDateWaits: 20,  // how often one waits at most, 2 ms each time
     stopAsked: false,
-    hiddenSince: null,  // page time at which the page was hidden, while it is
-    hiddenMillis: 0,  // page time spent hidden before that
+    // What the program takes, among the keys, when the page has been hidden: no key's name
+    // (kPageHidden in web_backend.cpp).
+    hiddenInput: 'PageHidden',
 
-    // Milliseconds of the page's life while it was shown.
-    now: function() {
-      var at = StakblokPage.hiddenSince === null ? performance.now() : StakblokPage.hiddenSince;
-      return at - StakblokPage.hiddenMillis;
-    },
     // A browser may keep the sound from starting until the player has acted: every input tries
     // again while the sound is meant to run.
     resumeSound: function() {
       var audio = Module.audioContext;
-      if (audio && StakblokPage.soundOn && StakblokPage.hiddenSince === null &&
-          audio.state === 'suspended') {
+      if (audio && StakblokPage.soundOn && audio.state === 'suspended') {
         audio.resume();
       }
     },
+    // The hidden page's input goes in line with the keys, beyond their limit: a key pressed
+    // once the page is shown again comes after it, and resumes.
     onVisibilityChange: function() {
-      var page = StakblokPage;
-      if (document.hidden && page.hiddenSince === null) {
-        page.hiddenSince = performance.now();
-        clearTimeout(page.timer);
-        if (Module.audioContext && page.soundOn) Module.audioContext.suspend();
-      } else if (!document.hidden && page.hiddenSince !== null) {
-        page.hiddenMillis += performance.now() - page.hiddenSince;
-        page.hiddenSince = null;
-        page.resumeSound();
-        if (page.wake) page.wake();
-      }
+      if (!document.hidden) return;
+      StakblokPage.keys.push(StakblokPage.hiddenInput);
+      if (StakblokPage.wake) StakblokPage.wake();
     },
     // Takes a key for the program, by its keydown name.
     pushKey: function(name) {
@@ -185,9 +174,8 @@ mergeInto(LibraryManager.library, {
            now.getMilliseconds();
   },
 
-  stakblok_page_now__deps: ['$StakblokPage'],
   stakblok_page_now: function() {
-    return StakblokPage.now();
+    return performance.now();
   },
 
   stakblok_page_stop_asked__deps: ['$StakblokPage'],
@@ -203,8 +191,8 @@ mergeInto(LibraryManager.library, {
   stakblok_page_open: function() {
     var page = StakblokPage;
     page.context = Module.canvas.getContext('2d', {alpha: false});
-    page.hiddenSince = document.hidden ? performance.now() : null;
     page.listen(true);
+    page.onVisibilityChange();
     Module.pressKey = page.pushKey;
     Module.stopProgram = function() {
       page.stopAsked = true;
@@ -229,8 +217,7 @@ mergeInto(LibraryManager.library, {
         wakeUp();
         return;
       }
-      // While the page is hidden only showing it again ends the wait: its clock stands still.
-      page.timer = millis >= 0 && page.hiddenSince === null ? setTimeout(wake, millis) : null;
+      page.timer = millis >= 0 ? setTimeout(wake, millis) : null;
       function wake() {
         clearTimeout(page.timer);
         page.timer = null;
