@@ -20,6 +20,9 @@ TEST(X11KeysTest, KeysWithAMeaningAreNamedAsSdlNamesThem) {
   };
   for (const auto& [keysym, key] : cases) {
     EXPECT_EQ(SdlKeyOf(keysym), key) << keysym;
+    if (key != SDLK_UNKNOWN) {
+      EXPECT_EQ(KeysymOf(key), keysym) << keysym;
+    }
   }
 }
 

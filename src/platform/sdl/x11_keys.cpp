@@ -1,6 +1,9 @@
 #include "platform/sdl/x11_keys.h"
 
+#include <X11/X.h>
 #include <X11/keysym.h>
+
+#include <utility>
 
 namespace stakblok {
 namespace {
@@ -34,47 +37,34 @@ bool IsCharacterKeysym(unsigned long keysym) {
          keysym >= kUnicodeKeysyms;
 }
 
+// The keys the desktop gives a meaning, by their X keysym and as SDL names them.
+constexpr std::pair<unsigned long, SDL_Keycode> kKeys[] = {
+    {XK_Return, SDLK_RETURN}, {XK_KP_Enter, SDLK_KP_ENTER},   {XK_Escape, SDLK_ESCAPE},
+    {XK_Tab, SDLK_TAB},       {XK_BackSpace, SDLK_BACKSPACE}, {XK_space, SDLK_SPACE},
+    {XK_Up, SDLK_UP},         {XK_Down, SDLK_DOWN},           {XK_Left, SDLK_LEFT},
+    {XK_Right, SDLK_RIGHT},   {XK_KP_Up, SDLK_KP_8},          {XK_KP_Down, SDLK_KP_2},
+    {XK_KP_Left, SDLK_KP_4},  {XK_KP_Right, SDLK_KP_6},       {XK_F4, SDLK_F4},
+    {XK_F11, SDLK_F11},       {XK_Pause, SDLK_PAUSE},
+};
+
 }  // namespace
 
 SDL_Keycode SdlKeyOf(unsigned long keysym) {
-  switch (keysym) {
-    case XK_Return:
-      return SDLK_RETURN;
-    case XK_KP_Enter:
-      return SDLK_KP_ENTER;
-    case XK_Escape:
-      return SDLK_ESCAPE;
-    case XK_Tab:
-      return SDLK_TAB;
-    case XK_BackSpace:
-      return SDLK_BACKSPACE;
-    case XK_space:
-      return SDLK_SPACE;
-    case XK_Up:
-      return SDLK_UP;
-    case XK_Down:
-      return SDLK_DOWN;
-    case XK_Left:
-      return SDLK_LEFT;
-    case XK_Right:
-      return SDLK_RIGHT;
-    case XK_KP_Up:
-      return SDLK_KP_8;
-    case XK_KP_Down:
-      return SDLK_KP_2;
-    case XK_KP_Left:
-      return SDLK_KP_4;
-    case XK_KP_Right:
-      return SDLK_KP_6;
-    case XK_F4:
-      return SDLK_F4;
-    case XK_F11:
-      return SDLK_F11;
-    case XK_Pause:
-      return SDLK_PAUSE;
-    default:
-      return SDLK_UNKNOWN;
+  for (const auto& [x11, sdl] : kKeys) {
+    if (x11 == keysym) {
+      return sdl;
+    }
   }
+  return SDLK_UNKNOWN;
+}
+
+unsigned long KeysymOf(SDL_Keycode key) {
+  for (const auto& [x11, sdl] : kKeys) {
+    if (sdl == key) {
+      return x11;
+    }
+  }
+  return NoSymbol;
 }
 
 std::optional<std::string> TypedText(unsigned long keysym, const char* looked, int length) {

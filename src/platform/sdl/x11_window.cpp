@@ -57,20 +57,9 @@ Time RepeatGap(Display* display) {
   return std::max(delay, interval) + 100;
 }
 
-// The X keysym of a key the window follows.
-KeySym FollowedKeysym(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_PAUSE:
-      return XK_Pause;
-    case SDLK_F11:
-      return XK_F11;
-    case SDLK_RETURN:
-      return XK_Return;
-    case SDLK_KP_ENTER:
-      return XK_KP_Enter;
-    default:
-      return NoSymbol;
-  }
+// The keys whose repeat the window tells apart from a new press: Pause and the fullscreen keys.
+bool IsFollowed(SDL_Keycode key) {
+  return key == SDLK_PAUSE || key == SDLK_F11 || key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
 }  // namespace
@@ -164,11 +153,10 @@ std::optional<WindowKey> X11Window::TakeKey() {
 }
 
 bool X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
-  const KeySym keysym = FollowedKeysym(key);
-  if (parts_ == nullptr || textEntry_ || keysym == NoSymbol) {
+  if (parts_ == nullptr || textEntry_ || !IsFollowed(key)) {
     return false;
   }
-  const KeyCode keycode = XKeysymToKeycode(parts_->display, keysym);
+  const KeyCode keycode = XKeysymToKeycode(parts_->display, KeysymOf(key));
   if (!press) {
     TakeRelease(keycode);
     return false;
@@ -180,7 +168,7 @@ bool X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
 // release: a release of any other key would wake the program for nothing. A press longer after
 // the last than the server's key repeat would make is new, should its release have been missed.
 bool X11Window::TakePress(unsigned keycode, SDL_Keycode key, unsigned long time) {
-  if (FollowedKeysym(key) == NoSymbol) {
+  if (!IsFollowed(key)) {
     return false;
   }
   Time& pressedAt = parts_->pressedAt[keycode];
