@@ -45,7 +45,11 @@ StartDisplay() {
   while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
     display=$((display + 1))
   done
-  Xvfb ":$display" -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp >"$folder/xvfb.log" 2>&1 &
+  # -noreset: a desktop's X server keeps running between programs (its window manager and the
+  # rest stay connected). By default Xvfb resets each time its last client leaves, rebuilding its
+  # keyboard map, and a program started just then waits some 40 ms for it to connect.
+  Xvfb ":$display" -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
+    >"$folder/xvfb.log" 2>&1 &
   xvfb=$!
   pids+=("$xvfb")
   for _ in $(seq 50); do
