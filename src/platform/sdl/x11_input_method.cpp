@@ -41,10 +41,10 @@ X11InputMethod::X11InputMethod(Display* display, Window window) : display_(displ
   if (method_ == nullptr) {
     return;
   }
-  focusWindow_ = XCreateWindow(display, window, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
-                               nullptr);
-  context_ = XCreateIC(method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                       XNClientWindow, window, XNFocusWindow, focusWindow_, nullptr);
+  focusWindow_ =
+      XCreateWindow(display, window, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+  context_ = XCreateIC(method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                       window, XNFocusWindow, focusWindow_, nullptr);
   if (context_ == nullptr) {
     XDestroyWindow(display, focusWindow_);
     XCloseIM(method_);

@@ -30,7 +30,7 @@ struct X11Window::Parts {
   unsigned numLockMask = 0;
   long eventMask = 0;  // the events SDL asked for
   Time repeatGap = 0;
-  std::array<Time, 256> pressedAt{};  // by key code: the server's time of the last press
+  std::array<Time, 256> pressedAt{};            // by key code: the server's time of the last press
   std::unique_ptr<X11InputMethod> inputMethod;  // from the first text entry on
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
   std::unique_ptr<SharedPicture> picture;  // of the window's size
