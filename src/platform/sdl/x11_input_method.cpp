@@ -65,8 +65,12 @@ void X11InputMethod::Focus(bool focused) {
   }
   if (focused) {
     XSetICFocus(context_);
-  } else {
-    XUnsetICFocus(context_);
+    return;
+  }
+  XUnsetICFocus(context_);
+  // A sequence left unfinished does not run on into the next text typed.
+  if (char* pending = Xutf8ResetIC(context_)) {
+    XFree(pending);
   }
 }
 

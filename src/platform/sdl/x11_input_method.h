@@ -17,7 +17,7 @@ class X11InputMethod {
   X11InputMethod& operator=(const X11InputMethod&) = delete;
 
   bool Opened() const { return context_ != nullptr; }
-  // Key events reach the context while it has the focus.
+  // Key events reach the context while it has the focus; losing it ends an unfinished sequence.
   void Focus(bool focused);
   // Whether the context takes `event`, a key event of the window, as part of a compose sequence.
   // The press that completes a sequence is taken too; the press of what it composed is then the
