@@ -18,9 +18,12 @@ if(TARGET stakblok_sdl)
   endif()
   target_sources(platform_sdl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/input_watch_test.cpp
                                            ${CMAKE_CURRENT_LIST_DIR}/quit_signals_test.cpp)
-  # The backend itself in a real window, on an X server of its own (Xvfb), keys sent by xdotool.
-  stakblok_test(platform_sdl_window_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/virtual_display.cpp
-    LIBRARIES stakblok_sdl)
+  # The backend itself in a real window, on an X server of its own (Xvfb), keys sent by xdotool
+  # and the keyboard map changed through Xlib.
+  if(X11_FOUND)
+    stakblok_test(platform_sdl_window_tests
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/virtual_display.cpp
+      LIBRARIES stakblok_sdl X11::X11)
+  endif()
 endif()

@@ -96,6 +96,55 @@ TEST_F(SdlBackendTest, EachPressAndCharacterGivesOneKeyAndWindowKeysNone) {
   }
 }
 
+// Typed from a keyboard with dead keys into the window with the focus: SDL's input method then
+// follows the focus too, yet composes nothing. The press that completes a sequence gives no key
+// of its own (Space after a dead key types an apostrophe, no space); one that breaks a sequence
+// gives its own (Enter); a dead key left when the text entry ends composes nothing with the
+// next text entry's first key. The compose table is the locale's, as the player has none of
+// their own.
+TEST_F(SdlBackendTest, TextEntryComposesAccentedLettersFromDeadKeys) {
+  unsetenv("XCOMPOSEFILE");
+  AddKeys({"dead_acute", "dead_diaeresis"});
+  SdlBackend backend;
+  EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr);
+  backend.ShowTextEntry(true);
+  KeyQueue keys;
+  TakeEventsFor(backend, keys, 100);
+  SendWhileWaiting(backend, keys, [] {
+    TypeKeys(
+        "dead_acute e dead_diaeresis u a dead_acute space dead_acute Return BackSpace "
+        "dead_acute");
+  });
+  backend.ShowTextEntry(false);
+  backend.ShowTextEntry(true);
+  SendWhileWaiting(backend, keys, [] { TypeKeys("e"); });
+  // The program's characters are those of code page 437: \x82 is é, \x81 ü.
+  std::vector<std::string> expected = {"\x82",       "\x81",           "a", "'",
+                                       keys::kEnter, keys::kBackspace, "e"};
+  EXPECT_EQ(Drain(keys), expected);
+}
+
+// The window starts without reading any compose table, and the player's own is still the one
+// that text entry composes with.
+TEST_F(SdlBackendTest, TextEntryComposesWithThePlayersOwnComposeTable) {
+  auto table =
+      std::filesystem::temp_directory_path() / ("stakblok-compose-" + std::to_string(getpid()));
+  std::ofstream(table) << "<dead_acute> <e> : egrave\n";  // è where the locale's has é
+  setenv("XCOMPOSEFILE", table.c_str(), 1);
+  AddKeys({"dead_acute"});
+  {
+    SdlBackend backend;
+    EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), table.c_str());
+    backend.ShowTextEntry(true);
+    KeyQueue keys;
+    TakeEventsFor(backend, keys, 100);
+    SendWhileWaiting(backend, keys, [] { TypeKeys("dead_acute e"); });
+    EXPECT_EQ(Drain(keys), std::vector<std::string>{"\x8A"});  // è in code page 437
+  }
+  unsetenv("XCOMPOSEFILE");
+  std::filesystem::remove(table);
+}
+
 TEST_F(SdlBackendTest, WaitReturnsWhenAKeyArrivesOrAtTheDeadline) {
   SdlBackend backend;
   KeyQueue keys;

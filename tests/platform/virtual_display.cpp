@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -112,6 +115,36 @@ void PressKeys(const std::string& keyNames) {
 
 void HoldKey(const std::string& keyName, bool down) {
   Run(kSearch + "windowfocus --sync %1 " + (down ? "keydown " : "keyup ") + keyName);
+}
+
+void TypeKeys(const std::string& keyNames) {
+  Run(kSearch + "windowfocus --sync %1 key " + keyNames);
+}
+
+void AddKeys(const std::vector<std::string>& keysymNames) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    throw std::runtime_error("cannot open the display");
+  }
+  int first = 0, last = 0, perKeycode = 0;
+  XDisplayKeycodes(display, &first, &last);
+  KeySym* map =
+      XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
+  auto name = keysymNames.begin();
+  for (int keycode = first; keycode <= last && name != keysymNames.end(); ++keycode) {
+    const KeySym* symbols = map + (keycode - first) * perKeycode;
+    if (std::all_of(symbols, symbols + perKeycode, [](KeySym s) { return s == NoSymbol; })) {
+      KeySym keysym = XStringToKeysym(name->c_str());
+      XChangeKeyboardMapping(display, keycode, 1, &keysym, 1);
+      ++name;
+    }
+  }
+  XFree(map);
+  XSync(display, False);
+  XCloseDisplay(display);
+  if (name != keysymNames.end()) {
+    throw std::runtime_error("no free key code for " + *name);
+  }
 }
 
 void TypeText(const std::string& text) {

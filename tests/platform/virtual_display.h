@@ -25,12 +25,19 @@ class VirtualDisplay {
   pid_t server_ = -1;
 };
 
+// Gives each keysym (named as X names it: "dead_acute", say) a key of its own in the display's
+// keyboard map, on a key code the map leaves free; before a program reads the map.
+void AddKeys(const std::vector<std::string>& keysymNames);
+
 // These find the game's window by its title, "Stakblok" or "Stakblok (paused)".
 // Sends key presses (xdotool key names) to the window.
 void PressKeys(const std::string& keyNames);
 // Presses (`down`) or releases a key as a keyboard does, through the X server's input path
 // into the window, given the focus: held, it repeats.
 void HoldKey(const std::string& keyName, bool down);
+// Presses keys (xdotool key names) as a keyboard does, through the X server's input path into
+// the window, given the focus.
+void TypeKeys(const std::string& keyNames);
 // Types text (UTF-8) into the window.
 void TypeText(const std::string& text);
 // Resizes the window, as a window manager would.

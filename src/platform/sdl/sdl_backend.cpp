@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -145,6 +147,36 @@ void CopyChangedPart(const Screen& screen,
   }
 }
 
+// Starts SDL's video; true when it could. SDL's X11 driver opens Xlib's input method as it
+// starts, which reads the locale's compose table (thousands of lines: a third of the time to the
+// first picture) unless XCOMPOSEFILE names another file: it starts with an empty one, the
+// player's own setting put back right after. The table is needed only while a name is typed, and
+// the window then opens an input method of its own (X11Window::ShowTextEntry); SDL's, which
+// composes nothing, turns into text only the keys the window leaves to it.
+bool StartVideo() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (drivers != nullptr && std::strncmp(drivers, "x11", 3) == 0) {
+    std::optional<std::string> own;
+    if (const char* file = std::getenv("XCOMPOSEFILE")) {
+      own = file;
+    }
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (own) {
+      setenv("XCOMPOSEFILE", own->c_str(), 1);
+    } else {
+      unsetenv("XCOMPOSEFILE");
+    }
+    if (!started || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      return started;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // another driver reads the table itself: start it anew
+  }
+#endif
+  return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
 SdlVideo::SdlVideo() {
@@ -157,7 +189,7 @@ SdlVideo::SdlVideo() {
   // The quit signals are the backend's own (QuitSignalWatch).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   WindowManners::ChooseWindowClass();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!StartVideo()) {
     throw WindowError(NoDisplayReason());
   }
 }
@@ -257,12 +289,12 @@ bool SdlBackend::InputMayBeWaiting() {
 }
 
 // One look at the display connection, then every event it queued (SDL_PollEvent would look
-// again for each event). On X11, outside text entry, the window takes the key events itself,
-// and SDL looks only when another event has come in.
+// again for each event). On X11 the window takes the key events itself, and SDL looks only when
+// another event has come in.
 bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
   bool gaveKey = false;
   bool forSdl = true;
-  if (x11_.Shown() && !textEntry_) {
+  if (x11_.Shown()) {
     forSdl = false;
     while (!forSdl && x11_.EventWaiting()) {
       std::optional<WindowKey> key = x11_.TakeKey();
@@ -277,11 +309,10 @@ bool SdlBackend::TakePendingEvents(KeyQueue& keys) {
 }
 
 void SdlBackend::ShowTextEntry(bool shown) {
-  textEntry_ = shown;
   if (x11_.Shown()) {
     x11_.ShowTextEntry(shown);
     if (shown) {
-      SDL_ResetKeyboard();  // SDL saw no key since the last text entry, nor their releases
+      SDL_ResetKeyboard();  // SDL saw the presses the window left to it, not their releases
     }
   }
 }

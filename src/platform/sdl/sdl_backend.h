@@ -116,9 +116,6 @@ class SdlBackend : public Backend {
   // The sample the device asks for now is the sound of the program's present moment.
   TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};
   KeyTranslator keyTranslator_;
-  // The program reads a line of text: every key goes through SDL and its input method, which
-  // composes accented letters.
-  bool textEntry_ = false;
   Gamepads gamepads_;
 
   PictureScaler scaler_;

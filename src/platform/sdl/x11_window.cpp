@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/sdl/x11_input_method.h"
 #include "platform/sdl/x11_keys.h"
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
 #include "platform/sdl/x11_shared_picture.h"
@@ -29,7 +30,8 @@ struct X11Window::Parts {
   unsigned numLockMask = 0;
   long eventMask = 0;  // the events SDL asked for
   Time repeatGap = 0;
-  std::array<Time, 256> pressedAt{};  // by key code: the server's time of the last press
+  std::array<Time, 256> pressedAt{};            // by key code: the server's time of the last press
+  std::unique_ptr<X11InputMethod> inputMethod;  // from the first text entry on
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
   std::unique_ptr<SharedPicture> picture;  // of the window's size
   bool sharing = true;                     // until the server could not share memory
@@ -42,6 +44,22 @@ namespace {
 unsigned ModifierMask(Display* display, KeySym keysym, unsigned otherwise) {
   unsigned mask = XkbKeysymToModifiers(display, keysym);
   return mask != 0 ? mask : otherwise;
+}
+
+// Whether the press of a character that an input method composed is the next event.
+bool ComposedNext(Display* display) {
+  XEvent next;
+  return XQLength(display) > 0 && XPeekEvent(display, &next) != 0 && next.type == KeyPress &&
+         next.xkey.keycode == 0;
+}
+
+// The text (UTF-8) that XLookupString makes of `press`; nothing when only an input method can
+// turn it into text.
+std::optional<std::string> LookedUpText(XKeyEvent& press) {
+  char looked[8];
+  KeySym typed = NoSymbol;
+  const int length = XLookupString(&press, looked, sizeof looked, &typed, nullptr);
+  return TypedText(typed, looked, length);
 }
 
 // Whether `event` is a key press or release in the window `window` points to.
@@ -129,16 +147,26 @@ std::optional<WindowKey> X11Window::TakeKey() {
       False) {
     return std::nullopt;
   }
+  X11InputMethod* method =
+      textEntry_ && parts_->inputMethod->Opened() ? parts_->inputMethod.get() : nullptr;
+  const bool taken = method != nullptr && method->Takes(event);
   XKeyEvent& xkey = event.xkey;
   WindowKey key;
   if (event.type == KeyRelease) {
     TakeRelease(xkey.keycode);
     return key;
   }
-  char looked[8];
-  KeySym typed = NoSymbol;
-  const int length = XLookupString(&xkey, looked, sizeof looked, &typed, nullptr);
-  std::optional<std::string> text = TypedText(typed, looked, length);
+  // A press that the input method takes gives its key and no text, as through SDL (Enter after a
+  // dead key is still Enter), unless it completes a sequence: then what it composed is the key.
+  std::optional<std::string> text;
+  if (taken) {
+    if (ComposedNext(display)) {
+      return key;
+    }
+    text = "";
+  } else {
+    text = method != nullptr ? method->Text(xkey) : LookedUpText(xkey);
+  }
   if (!text) {
     XPutBackEvent(display, &event);  // for SDL's input method
     return std::nullopt;
@@ -203,10 +231,17 @@ void X11Window::ForgetHeldKeys() {
   }
 }
 
+// The input method reads the compose table (thousands of lines): it opens when first needed.
 void X11Window::ShowTextEntry(bool shown) {
   textEntry_ = shown;
   held_.reset();
   SelectReleases(shown);
+  if (shown && parts_->inputMethod == nullptr) {
+    parts_->inputMethod = std::make_unique<X11InputMethod>(parts_->display, parts_->window);
+  }
+  if (parts_->inputMethod != nullptr) {
+    parts_->inputMethod->Focus(shown);
+  }
 }
 
 void X11Window::SelectReleases(bool selected) {

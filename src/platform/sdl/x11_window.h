@@ -39,19 +39,23 @@ class X11Window {
   int ConnectionFile() const;
   // Tells that the connection's file has turned readable (a poll() on it said so).
   void NoteReadable() { readable_ = true; }
-  // Takes the first key press or release in the window among the events read, unless it needs
-  // an input method; nothing when there is none, and the other events stay for SDL. SDL's own way
-  // with a key costs a dozen system calls more: it looks at the display again for each event, runs
-  // it through the input method, and writes the time of each press to the window (a property change
-  // that the server then tells of).
+  // Takes the first key press or release in the window among the events read; nothing when there
+  // is none, and the other events stay for SDL. A release, or a key of a compose sequence that
+  // gives no key, is no press. Outside text entry a press that only an input method can turn into
+  // text is left to SDL's (nothing); in text entry every key goes through the window's own input
+  // method, which composes accented letters (when Xlib could not open one, keys are read as
+  // outside). SDL's own way with a key costs a dozen system calls more: it looks at the display
+  // again for each event, runs it through the input method, and writes the time of each press to
+  // the window (a property change that the server then tells of).
   std::optional<WindowKey> TakeKey();
   // Follows a key press or release that SDL took while the window reads the keys itself (an
   // event of another kind came before it); true for a press that repeats a held key.
   bool TakeSdlKey(SDL_Keycode key, bool press);
   // Keys held are forgotten when the window loses the keyboard (their releases go elsewhere).
   void ForgetHeldKeys();
-  // While the program reads a line of text, SDL and its input method take every key event,
-  // releases too; otherwise the server sends only the releases the window follows.
+  // While the program reads a line of text, the window's input method (opened the first time)
+  // has the focus and the server sends every release; otherwise only the releases the window
+  // follows.
   void ShowTextEntry(bool shown);
   // The window's picture, `width` x `height`, in memory shared with the server, ready to be
   // painted: the server has taken the frame sent from it before. Made anew for a new size.
