@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/option_table.h"
+
 namespace stakblok {
 
 namespace {
@@ -11,7 +13,11 @@ constexpr int kFirstWallRow = 1;
 
 }  // namespace
 
-Board::Board(int width) : width_(std::max(width, 0)), cells_((width_ + 2) * kRowCount, 0.0f) {}
+// No game is wider than the widest board the options allow; a width beyond it (which no reader
+// lets through) is held to it, so that the size of the cells cannot overflow.
+Board::Board(int width)
+    : width_(std::clamp(width, 0, static_cast<int>(kWidestBoard))),
+      cells_(static_cast<std::size_t>(width_ + 2) * kRowCount, 0.0f) {}
 
 // The game only reaches cells inside the board; a position outside it is held to the nearest
 // border cell rather than read or written out of bounds.

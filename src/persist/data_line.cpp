@@ -1,8 +1,8 @@
 #include "persist/data_line.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace stakblok {
@@ -138,8 +138,29 @@ std::string LineName(std::string name) {
   return name;
 }
 
-float ClampOrDefault(float value, float lowest, float highest, float fallback) {
-  return std::isfinite(value) ? std::clamp(value, lowest, highest) : fallback;
+// The ten fields of the line: the options' fields come from kOptionTable, the record's are these.
+constexpr int kFieldCount = 10;
+constexpr int kNameField = 8;
+struct RecordField {
+  int field;
+  float Record::*value;
+};
+constexpr RecordField kRecordFields[] = {{5, &Record::recordScore},
+                                         {6, &Record::recordLines},
+                                         {7, &Record::recordLevel},
+                                         {9, &Record::recordTime}};
+
+// The number that field `field` (1 to 10, not the name's) keeps.
+template <typename OptionsType, typename RecordType>
+auto& NumberOfField(int field, OptionsType& options, RecordType& record) {
+  for (const OptionSpec& option : kOptionTable) {
+    if (option.settingsField == field) {
+      return options.*option.value;
+    }
+  }
+  const auto* found = std::find_if(std::begin(kRecordFields), std::end(kRecordFields),
+                                   [field](const RecordField& f) { return f.field == field; });
+  return record.*found->value;
 }
 
 }  // namespace
@@ -149,29 +170,25 @@ Record DefaultRecord() {
 }
 
 std::string FormatDataLine(const Options& options, const Record& record) {
-  const std::string fields[] = {NumberField(options.level),      NumberField(options.soundFx),
-                                NumberField(options.timeLimit),  NumberField(options.boardWidth),
-                                NumberField(record.recordScore), NumberField(record.recordLines),
-                                NumberField(record.recordLevel), LineName(record.recordName),
-                                NumberField(record.recordTime),  NumberField(options.blockStyle)};
-  std::string line = fields[0];
-  for (std::size_t i = 1; i < std::size(fields); ++i) {
-    line += "," + fields[i];
+  std::string line;
+  for (int field = 1; field <= kFieldCount; ++field) {
+    line += field == 1 ? "" : ",";
+    line += field == kNameField ? LineName(record.recordName)
+                                : NumberField(NumberOfField(field, options, record));
   }
   return line + "\r\n";
 }
 
 bool ReadDataLine(ByteReader& reader, Options& options, Record& record) {
-  return ReadNumber(reader, options.level) && ReadNumber(reader, options.soundFx) &&
-         ReadNumber(reader, options.timeLimit) && ReadNumber(reader, options.boardWidth) &&
-         ReadNumber(reader, record.recordScore) && ReadNumber(reader, record.recordLines) &&
-         ReadNumber(reader, record.recordLevel) && ReadName(reader, record.recordName) &&
-         ReadNumber(reader, record.recordTime) && ReadNumber(reader, options.blockStyle);
-}
-
-void BringOptionsIntoRange(Options& options) {
-  options.boardWidth = ClampOrDefault(options.boardWidth, 8, 21, kDefaultOptions.boardWidth);
-  options.blockStyle = ClampOrDefault(options.blockStyle, 0, 5, kDefaultOptions.blockStyle);
+  for (int field = 1; field <= kFieldCount; ++field) {
+    const bool read = field == kNameField
+                          ? ReadName(reader, record.recordName)
+                          : ReadNumber(reader, NumberOfField(field, options, record));
+    if (!read) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace stakblok

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/option_table.h"
 #include "platform/keys.h"
 
 namespace stakblok {
@@ -258,19 +259,41 @@ std::vector<std::string_view> FieldsOf(LineReader& lines, std::string_view name,
   return words;
 }
 
+// The options at their fields of kOptionTable. A value the settings file's reader would not keep
+// as it stands (a board width or block style out of range) is one no game was played with.
+void ReadSettings(LineReader& lines, Options& settings) {
+  const auto words = FieldsOf(lines, "settings", kOptionTable.size());
+  for (const OptionSpec& option : kOptionTable) {
+    const std::string_view word = words[static_cast<std::size_t>(option.replayField - 1)];
+    const float value = lines.Need(NumberFrom(word), word, "a number");
+    if (!IsInLoadRange(option, value)) {
+      lines.Fail("\"" + std::string(word.substr(0, 40)) + "\" is not a " +
+                 std::string(option.name) + " (" + ExactText(option.lowest) + " to " +
+                 ExactText(option.highest) + ")");
+    }
+    settings.*option.value = value;
+  }
+}
+
+std::string SettingsText(const Options& settings) {
+  std::string text = "settings";
+  for (int field = 1; field <= static_cast<int>(kOptionTable.size()); ++field) {
+    for (const OptionSpec& option : kOptionTable) {
+      if (option.replayField == field) {
+        text += " " + ExactText(settings.*option.value);
+      }
+    }
+  }
+  return text + "\n";
+}
+
 void ReadStart(LineReader& lines, Replay& replay) {
   const std::string_view played = lines.Next();
   if (played.substr(0, 7) != "played ") {
     lines.Fail("\"played\" and the time the game began expected");
   }
   replay.played = lines.Need(Unescaped(played.substr(7)), played.substr(7), "a time");
-  const auto settings = FieldsOf(lines, "settings", 5);
-  float* const options[] = {&replay.settings.level, &replay.settings.soundFx,
-                            &replay.settings.timeLimit, &replay.settings.boardWidth,
-                            &replay.settings.blockStyle};
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    *options[i] = lines.Need(NumberFrom(settings[i]), settings[i], "a number");
-  }
+  ReadSettings(lines, replay.settings);
   const std::string_view record = lines.Next();
   std::vector<std::string_view> words = Words(record);
   if (words.front() != "record" || words.size() < kNameFields + 2) {
@@ -365,13 +388,10 @@ void ReadEnd(LineReader& lines, const std::vector<std::string_view>& words, Reco
 }  // namespace
 
 std::string FormatReplay(const Replay& replay) {
-  const Options& settings = replay.settings;
   const Record& record = replay.record;
   std::string text = std::string(kFirstWords) + std::to_string(kReplayVersion) + "\n";
   text += "played " + Escaped(replay.played, true) + "\n";
-  text += "settings " + ExactText(settings.level) + " " + ExactText(settings.soundFx) + " " +
-          ExactText(settings.timeLimit) + " " + ExactText(settings.boardWidth) + " " +
-          ExactText(settings.blockStyle) + "\n";
+  text += SettingsText(replay.settings);
   text += "record " + ExactText(record.recordScore) + " " + ExactText(record.recordLines) + " " +
           ExactText(record.recordLevel) + " " + ExactText(record.recordTime) + " " +
           Escaped(record.recordName, true) + "\n";

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/option_table.h"
 #include "draw/draw_block.h"
 #include "persist/data_file.h"
 #include "platform/keys.h"
@@ -14,11 +15,11 @@ namespace stakblok {
 
 namespace {
 
-constexpr float kEntryCount = 6;
-constexpr float kDefaultEntry = 6;
-constexpr float kLowLevelCeiling = 9;
-constexpr float kHighLevelCeiling = 19;
-constexpr float kLongestTime = 3600;
+// The entries: one for each option of kOptionTable, then "Default".
+constexpr float kEntryCount = kOptionTable.size() + 1;
+constexpr float kDefaultEntry = kEntryCount;
+constexpr float kLowLevelCeiling = kHighestOpenLevel;
+constexpr float kHighLevelCeiling = kTopLevel;
 
 // What one visit of the screen keeps: the highest level offered, whether a drawing pass draws
 // every entry (1) or the selected one only (0), and the pause after each typed character.
@@ -28,6 +29,10 @@ struct OptionsVisit {
   float typingPause = 0.01f;
 };
 
+constexpr float EntryOf(float Options::*value) {
+  return static_cast<float>(OptionOf(value).screenEntry);
+}
+
 // Draws the line built in textLine as entry `entry`: centred on row 2 entry + 6, in colour
 // 2 entry + 38, where the menu cursor puts its marks.
 void DrawEntryLine(Program& program, const OptionsVisit& visit, float entry) {
@@ -36,13 +41,13 @@ void DrawEntryLine(Program& program, const OptionsVisit& visit, float entry) {
 
 void DrawLevelLine(Program& program, const OptionsVisit& visit) {
   program.textLine = " Level:" + NumberText(program.options.level);
-  DrawEntryLine(program, visit, 1);
+  DrawEntryLine(program, visit, EntryOf(&Options::level));
 }
 
 void DrawSoundLine(Program& program, const OptionsVisit& visit) {
   program.textLine = "Sounds FX: ";
   program.textLine += program.options.soundFx == Options::kSoundOff ? "Off" : "On ";
-  DrawEntryLine(program, visit, 2);
+  DrawEntryLine(program, visit, EntryOf(&Options::soundFx));
 }
 
 void DrawTimeLine(Program& program, const OptionsVisit& visit) {
@@ -50,12 +55,12 @@ void DrawTimeLine(Program& program, const OptionsVisit& visit) {
   program.textLine = "  Time:";
   program.textLine += timeLimit == 0 ? " \xEC" : NumberText(timeLimit);
   program.textLine += " s ";
-  DrawEntryLine(program, visit, 3);
+  DrawEntryLine(program, visit, EntryOf(&Options::timeLimit));
 }
 
 void DrawWidthLine(Program& program, const OptionsVisit& visit) {
   program.textLine = " Width:" + NumberText(program.options.boardWidth) + " ";
-  DrawEntryLine(program, visit, 4);
+  DrawEntryLine(program, visit, EntryOf(&Options::boardWidth));
 }
 
 // The sample block right of "Style :", the only view of the block style.
@@ -65,7 +70,7 @@ void DrawSample(Program& program, float visible) {
 
 void DrawStyleLine(Program& program, const OptionsVisit& visit) {
   program.textLine = "Style :";
-  DrawEntryLine(program, visit, 5);
+  DrawEntryLine(program, visit, EntryOf(&Options::blockStyle));
   SetBlockOutline(program);
   DrawSample(program, 1);
 }
@@ -75,9 +80,14 @@ void DrawDefaultLine(Program& program, const OptionsVisit& visit) {
   DrawEntryLine(program, visit, kDefaultEntry);
 }
 
+// The line of each option, in the order of its entries.
 using EntryLine = void (*)(Program&, const OptionsVisit&);
-constexpr std::array<EntryLine, 5> kValueLines = {DrawLevelLine, DrawSoundLine, DrawTimeLine,
-                                                  DrawWidthLine, DrawStyleLine};
+constexpr std::array<EntryLine, kOptionTable.size()> kValueLines = {
+    DrawLevelLine, DrawSoundLine, DrawTimeLine, DrawWidthLine, DrawStyleLine};
+static_assert(EntryOf(&Options::level) == 1 && EntryOf(&Options::soundFx) == 2 &&
+                  EntryOf(&Options::timeLimit) == 3 && EntryOf(&Options::boardWidth) == 4 &&
+                  EntryOf(&Options::blockStyle) == 5,
+              "kValueLines follows the entries of kOptionTable");
 
 void DrawHeading(Program& program) {
   TextAt(program, "<+> Options <+>", 1, 0, 32, 0, 0);
@@ -100,30 +110,17 @@ void DrawEntries(Program& program, const OptionsVisit& visit) {
   DrawDefaultLine(program, visit);
 }
 
-// Moves the selected value by menuDirection (0 unless the key was Left or Right). On the style
-// entry the sample is erased first, in the style it was drawn in.
+// Moves the selected value by menuDirection (0 unless the key was Left or Right) times its step.
+// On the style entry the sample is erased first, in the style it was drawn in.
 void ChangeSelectedValue(Program& program) {
-  Options& options = program.options;
-  const float direction = program.menu.menuDirection;
-  switch (RoundToInt(program.menu.menuIndex)) {
-    case 1:
-      options.level += direction;
-      break;
-    case 2:
-      options.soundFx += direction;
-      break;
-    case 3:
-      options.timeLimit += 60 * direction;
-      break;
-    case 4:
-      options.boardWidth += direction;
-      break;
-    case 5:
+  for (const OptionSpec& option : kOptionTable) {
+    if (RoundToInt(program.menu.menuIndex) != option.screenEntry) {
+      continue;
+    }
+    if (option.value == &Options::blockStyle) {
       DrawSample(program, 0);
-      options.blockStyle += direction;
-      break;
-    default:
-      break;
+    }
+    program.options.*option.value += option.step * program.menu.menuDirection;
   }
 }
 
@@ -137,24 +134,38 @@ void WrapValue(float& value, float low, float high) {
   }
 }
 
-// Brings every option back into its range, whichever entry is selected; values from the file
-// that were out of range come back here too. Leaving the level range also closes the hidden
-// levels 10 to 19 again.
+// The level wraps at the visit's ceiling; leaving the range also closes the hidden levels 10 to
+// 19 again.
+void WrapLevel(float& level, const OptionSpec& option, OptionsVisit& visit) {
+  if (level < option.lowest) {
+    visit.levelCeiling = kLowLevelCeiling;
+    level = kLowLevelCeiling;
+  }
+  if (level > visit.levelCeiling) {
+    level = option.lowest;
+    visit.levelCeiling = kLowLevelCeiling;
+  }
+}
+
+// Brings every option back into its range by its screen rule, whichever entry is selected;
+// values from the file that were out of range come back here too.
 void BringValuesIntoRange(Options& options, OptionsVisit& visit) {
-  if (options.level < 0) {
-    visit.levelCeiling = kLowLevelCeiling;
-    options.level = kLowLevelCeiling;
+  for (const OptionSpec& option : kOptionTable) {
+    float& value = options.*option.value;
+    switch (option.onScreen) {
+      case ScreenRule::kLevelWrap:
+        WrapLevel(value, option, visit);
+        break;
+      case ScreenRule::kFlip:
+        if (value < option.lowest || value > option.highest) {
+          value = std::abs(option.highest - value);
+        }
+        break;
+      case ScreenRule::kWrap:
+        WrapValue(value, option.lowest, option.highest);
+        break;
+    }
   }
-  if (options.level > visit.levelCeiling) {
-    options.level = 0;
-    visit.levelCeiling = kLowLevelCeiling;
-  }
-  if (options.soundFx < Options::kSoundOff || options.soundFx > Options::kSoundOn) {
-    options.soundFx = std::abs(Options::kSoundOn - options.soundFx);
-  }
-  WrapValue(options.timeLimit, 0, kLongestTime);
-  WrapValue(options.boardWidth, 8, 21);
-  WrapValue(options.blockStyle, 0, 5);
 }
 
 bool IsResetKey(const std::string& key) {

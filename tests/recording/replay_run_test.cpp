@@ -289,6 +289,8 @@ TEST(HeadlessReplay, PrintsTheGamesEndAndExitsOneWithAMessageWhenItCannotPlayIt)
       {checkLine, otherCheck, "game.replay does not reproduce: at poll"},
       {" Down\n", " Up\n", "game.replay does not reproduce: "},
       {"settings 0 2", "settings 5 2", "game.replay does not reproduce: "},
+      {"settings 0 2 0 10", "settings 0 2 0 1e38",
+       "game.replay is not a replay or is damaged: line 3: \"1e38\" is not a board width"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
