@@ -13,7 +13,7 @@ namespace stakblok {
 
 // What one run of the headless runner does. Empty paths: that output is not written.
 struct HeadlessOptions {
-  Micros startTimeOfDay = 12 * 3600 * kMicrosPerSecond;
+  Micros startTimeOfDay = kMicrosAtNoon;
   std::optional<Script> script;  // none: the program runs until it would wait forever
   std::filesystem::path screenshot;
   std::filesystem::path dump;

@@ -45,6 +45,16 @@ struct DrawState {
   float blockColour = 0;
 };
 
+// A quarter turn of a piece: none, counter-clockwise (Tab) or clockwise (Space). The numbers are
+// those the next piece's random turn draws (1 or 2).
+enum class Turn { kNone = 0, kCounterClockwise = 1, kClockwise = 2 };
+
+constexpr Turn Reversed(Turn turn) {
+  return turn == Turn::kClockwise          ? Turn::kCounterClockwise
+         : turn == Turn::kCounterClockwise ? Turn::kClockwise
+                                           : Turn::kNone;
+}
+
 // Everything one game keeps.
 struct GameState {
   Board board;
@@ -55,15 +65,15 @@ struct GameState {
   float pieceRow = 0;
   float spawnRow = 0;
   float previousColumn = 0;
-  float turnDirection = 0;
-  float collided = 0;
-  float keyLatch = 0;
+  Turn turnDirection = Turn::kNone;
+  bool collided = false;
+  bool keyLatch = false;  // keys read while it is on (typed during the last step) are dropped
   float lastFallTime = 0;
   float fallDelay = 0;
   float score = 0;
   float lineCount = 0;
   float elapsedSeconds = 0;
-  float timedGame = 0;
+  bool timedGame = false;
   float startLevel = 0;
   float startTimeLimit = 0;
   float rowsThisLock = 0;

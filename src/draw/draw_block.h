@@ -4,8 +4,13 @@
 
 namespace stakblok {
 
-// Draws (visible 1) or erases (visible 0) the cell at board column and row in the current block
-// style: anchor pixel (10 column + 109, 10 row + 10), a 9 x 9 square with a one-pixel bevel.
+// The values of `visible`: a number, since the colour drawn is colour x visible.
+inline constexpr float kDrawn = 1;
+inline constexpr float kErased = 0;
+
+// Draws (visible kDrawn) or erases (visible kErased) the cell at board column and row in the
+// current block style: anchor pixel (10 column + 109, 10 row + 10), a 9 x 9 square with a one-pixel
+// bevel.
 void DrawBlock(Program& program, float column, float row, float colour, float visible);
 // blockColour = 3 x piece + 29.
 void SetPieceColour(Program& program, float piece);

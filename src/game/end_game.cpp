@@ -57,8 +57,8 @@ void EndGame(Program& program) {
   const Verdict& verdict = won ? kWon : kLost;
   program.textLine = verdict.text;
   platform.PlayTune(won ? game.wonTune : game.lostTune);
-  DrawCurtain(program, 1);
-  DrawCurtain(program, 0);
+  DrawCurtain(program, kDrawn);
+  DrawCurtain(program, kErased);
   TextAt(program, program.textLine, 13, 0, verdict.colour, verdict.newRecord, 0.1f);
   TextAt(program, "<ENTER> to continue...", 23, 0, 14, 0, 0);
   WaitForEnter(program);

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "draw/draw_block.h"
 #include "draw/play_screen.h"
 #include "game/end_game.h"
 #include "game/pieces.h"
 #include "game/random_whole.h"
 #include "game/rows.h"
+#include "game/scoring.h"
 #include "platform/keys.h"
+#include "platform/rounding.h"
+#include "platform/time.h"
 #include "text/wait_seconds.h"
 
 namespace stakblok {
@@ -16,7 +20,6 @@ namespace {
 
 constexpr float kPreviewColumn = -5;
 constexpr float kPreviewRow = 11;
-constexpr float kSecondsPerDay = 86400;
 
 enum class StepOutcome { kMoved, kLocks, kGameOver };
 
@@ -24,15 +27,15 @@ enum class StepOutcome { kMoved, kLocks, kGameOver };
 // from it, turned once at random and shown in the preview.
 void BringInPiece(Program& program) {
   GameState& game = program.game;
-  game.collided = 0;
+  game.collided = false;
   game.currentPiece = game.nextPiece;
-  DrawPiece(program, kPreviewColumn, kPreviewRow, game.currentPiece, 0);
+  DrawPiece(program, kPreviewColumn, kPreviewRow, game.currentPiece, kErased);
   do {
     game.nextPiece = RandomWhole(program, 7);
   } while (game.nextPiece == game.currentPiece);
-  game.turnDirection = RandomWhole(program, 2);
+  game.turnDirection = static_cast<Turn>(RoundToInt(RandomWhole(program, 2)));
   RotatePiece(program, game.nextPiece, game.turnDirection);
-  DrawPiece(program, kPreviewColumn, kPreviewRow, game.nextPiece, 1);
+  DrawPiece(program, kPreviewColumn, kPreviewRow, game.nextPiece, kDrawn);
   game.pieceColumn = std::floor(program.options.boardWidth / 2);
   game.pieceRow = 1;
   game.spawnRow = 1;
@@ -46,7 +49,7 @@ bool FallIsDue(Program& program) {
   program.platform.WatchClockFor(game.lastFallTime + game.fallDelay);
   const float now = program.platform.ClockSeconds();
   if (now < game.lastFallTime) {
-    game.lastFallTime -= kSecondsPerDay;
+    game.lastFallTime -= static_cast<float>(kSecondsPerDay);
   }
   return now > game.lastFallTime + game.fallDelay;
 }
@@ -59,32 +62,32 @@ void WaitForStep(Program& program) {
     do {
       program.keyPressed = program.platform.ReadKey();
       if (program.keyPressed.empty()) {
-        game.keyLatch = 0;
+        game.keyLatch = false;
       }
     } while (program.keyPressed.empty() && !FallIsDue(program));
-  } while (game.keyLatch == 1);
+  } while (game.keyLatch);
 }
 
 bool GameIsOver(const Program& program) {
   return program.keyPressed == keys::kEscape ||
-         (program.game.timedGame == 1 && program.options.timeLimit <= 0);
+         (program.game.timedGame && program.options.timeLimit <= 0);
 }
 
 // Space turns clockwise, Tab counter-clockwise; a turn that collides is undone.
 void TurnPiece(Program& program) {
   GameState& game = program.game;
   if (program.keyPressed == keys::kSpace) {
-    game.turnDirection = 2;
+    game.turnDirection = Turn::kClockwise;
   } else if (program.keyPressed == keys::kTab) {
-    game.turnDirection = 1;
+    game.turnDirection = Turn::kCounterClockwise;
   }
-  if (game.turnDirection == 0) {
+  if (game.turnDirection == Turn::kNone) {
     return;
   }
   RotatePiece(program, game.currentPiece, game.turnDirection);
-  PieceCollides(program, game.pieceColumn, game.pieceRow, game.collided);
-  if (game.collided == 1) {
-    RotatePiece(program, game.currentPiece, 3 - game.turnDirection);
+  game.collided = PieceCollides(program, game.pieceColumn, game.pieceRow);
+  if (game.collided) {
+    RotatePiece(program, game.currentPiece, Reversed(game.turnDirection));
   }
 }
 
@@ -111,28 +114,28 @@ void Fall(Program& program) {
 // that collides is taken back; a collision left after that comes from the fall.
 StepOutcome TakeStep(Program& program) {
   GameState& game = program.game;
-  game.keyLatch = 1;
-  game.turnDirection = 0;
-  DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, 0);
+  game.keyLatch = true;
+  game.turnDirection = Turn::kNone;
+  DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kErased);
   if (GameIsOver(program)) {
     return StepOutcome::kGameOver;
   }
   TurnPiece(program);
   MoveSideways(program);
   Fall(program);
-  PieceCollides(program, game.pieceColumn, game.pieceRow, game.collided);
-  if (game.collided == 1 && game.pieceColumn != game.previousColumn) {
+  game.collided = PieceCollides(program, game.pieceColumn, game.pieceRow);
+  if (game.collided && game.pieceColumn != game.previousColumn) {
     game.pieceColumn = game.previousColumn;
-    PieceCollides(program, game.pieceColumn, game.pieceRow, game.collided);
+    game.collided = PieceCollides(program, game.pieceColumn, game.pieceRow);
   }
-  return game.collided == 1 ? StepOutcome::kLocks : StepOutcome::kMoved;
+  return game.collided ? StepOutcome::kLocks : StepOutcome::kMoved;
 }
 
 // Steps the falling piece until it locks or the game is over.
 StepOutcome MoveFallingPiece(Program& program) {
   GameState& game = program.game;
   for (;;) {
-    DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, 1);
+    DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kDrawn);
     game.previousColumn = game.pieceColumn;
     WaitForStep(program);
     if (const StepOutcome outcome = TakeStep(program); outcome != StepOutcome::kMoved) {
@@ -147,10 +150,10 @@ void LockPiece(Program& program) {
   GameState& game = program.game;
   game.pieceRow -= 1;
   SettlePiece(program, game.pieceColumn, game.pieceRow, game.currentPiece);
-  game.score += 10;
-  DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, 1);
+  game.score += kLockPoints;
+  DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kDrawn);
   ShowCounters(program);
-  program.platform.PlayTune("o2" + game.effectTune);
+  program.platform.PlayTune(kLockOctave + game.effectTune);
   ClearFullRows(program, game.pieceRow);
   program.Tell(&GameWatch::PieceLocked);
 }

@@ -35,7 +35,7 @@ void SetUpGame(Program& program) {
   game.lineCount = 0;
   game.score = 0;
   game.nextPiece = RandomWhole(program, 7);
-  game.timedGame = options.timeLimit > 0 ? 1 : 0;
+  game.timedGame = options.timeLimit > 0;
   game.elapsedSeconds = 0;
   SetBlockOutline(program);
   game.startLevel = options.level;

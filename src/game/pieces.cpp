@@ -49,18 +49,19 @@ void DrawPiece(Program& program, float column, float row, float piece, float vis
   }
 }
 
-void PieceCollides(Program& program, float column, float row, float& result) {
+bool PieceCollides(const Program& program, float column, float row) {
   const PieceTable& table = program.game.pieceTable;
   const Board& board = program.game.board;
   const float rightWall = static_cast<float>(board.Width() + 1);
-  result = 0;
+  bool collides = false;
   const int first = FirstCell(program.game.currentPiece);
   for (int cell = first; cell < first + 4; ++cell) {
     const float cellColumn = std::clamp(column + table.columnOffset[cell], 0.0f, rightWall);
     if (board.At(cellColumn, row + table.rowOffset[cell]) != 0) {
-      result = 1;
+      collides = true;
     }
   }
+  return collides;
 }
 
 void SettlePiece(Program& program, float column, float row, float piece) {
@@ -71,11 +72,12 @@ void SettlePiece(Program& program, float column, float row, float piece) {
   }
 }
 
-void RotatePiece(Program& program, float piece, float direction) {
+void RotatePiece(Program& program, float piece, Turn direction) {
   PieceTable& table = program.game.pieceTable;
   const int first = FirstCell(piece);
   for (int cell = first; cell < first + 4; ++cell) {
-    float& negated = direction == 1 ? table.columnOffset[cell] : table.rowOffset[cell];
+    float& negated =
+        direction == Turn::kCounterClockwise ? table.columnOffset[cell] : table.rowOffset[cell];
     negated = -negated;
     std::swap(table.columnOffset[cell], table.rowOffset[cell]);
   }

@@ -1,8 +1,10 @@
 #include "game/rows.h"
 
+#include "core/option_table.h"
 #include "draw/draw_block.h"
 #include "draw/play_screen.h"
 #include "game/fall_delay.h"
+#include "game/scoring.h"
 #include "text/text_at.h"
 #include "text/wait_seconds.h"
 
@@ -10,7 +12,6 @@ namespace stakblok {
 
 namespace {
 
-constexpr float kTopLevel = 19;
 constexpr int kFlashes = 8;
 
 bool RowIsFull(const Board& board, float row) {
@@ -34,7 +35,8 @@ void DrawRow(Program& program, float row, float visible) {
 // One flash: the points of the row and its blocks, shown (toggle 1) or blanked (toggle 0).
 void FlashRow(Program& program, float row, float toggle) {
   GameState& game = program.game;
-  game.rowPoints = (50 * program.options.level + 50) * game.rowsThisLock;
+  game.rowPoints =
+      (kRowPointsPerLevel * program.options.level + kRowPointsAtLevelZero) * game.rowsThisLock;
   TextAt(program, "+" + NumberText(game.rowPoints), 3, 3, (45 - game.rowsThisLock) * toggle, 0, 0);
   DrawRow(program, row, toggle);
   WaitSeconds(program, 0.1f);
@@ -49,7 +51,7 @@ void ShiftRowsDown(Program& program, float row) {
       const float value = board.At(x, y - 1);
       board.At(x, y) = value;
       SetPieceColour(program, value);
-      DrawBlock(program, x, y, program.draw.blockColour, value != 0 ? 1 : 0);
+      DrawBlock(program, x, y, program.draw.blockColour, value != 0 ? kDrawn : kErased);
     }
   }
 }
@@ -58,12 +60,12 @@ void CountLine(Program& program) {
   GameState& game = program.game;
   float& level = program.options.level;
   game.lineCount += 1;
-  if (game.lineCount >= 10 * level + 10) {
+  if (game.lineCount >= kLinesPerLevel * level + kLinesPerLevel) {
     if (level < kTopLevel) {
       level += 1;
     }
     game.fallDelay = FallDelayFor(level);
-    program.platform.PlayTune("l64o4mlce");
+    program.platform.PlayTune(kLevelUpTune);
   }
 }
 
@@ -95,14 +97,14 @@ void ClearFullRows(Program& program, float row) {
 
 void RemoveRow(Program& program, float row) {
   Platform& platform = program.platform;
-  platform.PlayTune("o4" + program.game.effectTune);
+  platform.PlayTune(kRowFlashOctave + program.game.effectTune);
   float toggle = 0;
   for (int flash = 0; flash < kFlashes; ++flash) {
     toggle = 1 - toggle;
     FlashRow(program, row, toggle);
   }
   ShiftRowsDown(program, row);
-  platform.PlayTune("o1" + program.game.effectTune);
+  platform.PlayTune(kRowFallOctave + program.game.effectTune);
 }
 
 }  // namespace stakblok

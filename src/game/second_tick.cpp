@@ -7,7 +7,7 @@ void OnSecondTick(Program& program) {
   GameState& game = program.game;
   platform.SetTextColour(49);
   game.elapsedSeconds += 1;
-  if (game.timedGame == 1) {
+  if (game.timedGame) {
     program.options.timeLimit -= 1;
     if (program.options.timeLimit == 0) {
       platform.PlayTune(game.timeUpTune);

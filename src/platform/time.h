@@ -12,7 +12,12 @@ using Micros = std::int64_t;
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr Micros kForever = std::numeric_limits<Micros>::max();
-constexpr Micros kMicrosPerDay = 86'400 * kMicrosPerSecond;
+// The seconds of a day, after which the time of day goes back to 0, and noon, the time of day a
+// test machine starts at.
+constexpr int kSecondsPerDay = 86'400;
+constexpr int kNoonSeconds = kSecondsPerDay / 2;
+constexpr Micros kMicrosPerDay = kSecondsPerDay * kMicrosPerSecond;
+constexpr Micros kMicrosAtNoon = kNoonSeconds * kMicrosPerSecond;
 
 inline double SecondsFromMicros(Micros micros) {
   return static_cast<double>(micros) / 1e6;

@@ -72,7 +72,7 @@ void DrawStyleLine(Program& program, const OptionsVisit& visit) {
   program.textLine = "Style :";
   DrawEntryLine(program, visit, EntryOf(&Options::blockStyle));
   SetBlockOutline(program);
-  DrawSample(program, 1);
+  DrawSample(program, kDrawn);
 }
 
 void DrawDefaultLine(Program& program, const OptionsVisit& visit) {
@@ -118,7 +118,7 @@ void ChangeSelectedValue(Program& program) {
       continue;
     }
     if (option.value == &Options::blockStyle) {
-      DrawSample(program, 0);
+      DrawSample(program, kErased);
     }
     program.options.*option.value += option.step * program.menu.menuDirection;
   }
@@ -177,7 +177,7 @@ void ResetIfDefaultChosen(Program& program, OptionsVisit& visit) {
   if (program.menu.menuIndex != kDefaultEntry || !IsResetKey(program.keyPressed)) {
     return;
   }
-  DrawSample(program, 0);
+  DrawSample(program, kErased);
   DefaultOptions(program);
   visit.drawStep = 1;
   program.menu.menuIndex = 1;

@@ -1,12 +1,8 @@
 #include "text/wait_seconds.h"
 
+#include "platform/time.h"
+
 namespace stakblok {
-
-namespace {
-
-constexpr double kSecondsPerDay = 86400;
-
-}  // namespace
 
 void WaitSeconds(Program& program, float seconds) {
   if (seconds == 0) {

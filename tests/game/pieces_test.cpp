@@ -29,11 +29,9 @@ class PiecesTest : public testing::Test {
     LoadPieceTable(program.game.pieceTable);
   }
 
-  float CollidesAt(float piece, float column, float row) {
+  bool CollidesAt(float piece, float column, float row) {
     program.game.currentPiece = piece;
-    float result = -1;
-    PieceCollides(program, column, row, result);
-    return result;
+    return PieceCollides(program, column, row);
   }
 
   Scenario scenario;
@@ -69,25 +67,25 @@ TEST_F(PiecesTest, TheSevenPiecesAsLoaded) {
 
 struct TurnCase {
   int piece;
-  float direction;
+  Turn direction;
   Cells after;
 };
 
 TEST_F(PiecesTest, AQuarterTurnEitherWay) {
   const TurnCase cases[] = {
       // Four in a row stands up: counter-clockwise above the pivot's right end, clockwise below.
-      {1, 1, {{{0, 1}, {0, 0}, {0, -1}, {0, -2}}}},
-      {1, 2, {{{0, -1}, {0, 0}, {0, 1}, {0, 2}}}},
-      {2, 1, {{{0, -1}, {1, -1}, {0, 0}, {0, 1}}}},
+      {1, Turn::kCounterClockwise, {{{0, 1}, {0, 0}, {0, -1}, {0, -2}}}},
+      {1, Turn::kClockwise, {{{0, -1}, {0, 0}, {0, 1}, {0, 2}}}},
+      {2, Turn::kCounterClockwise, {{{0, -1}, {1, -1}, {0, 0}, {0, 1}}}},
       // The square turns about its own (0, 0) cell: one row up, or one column left.
-      {6, 1, {{{0, -1}, {0, 0}, {1, -1}, {1, 0}}}},
-      {6, 2, {{{0, 1}, {0, 0}, {-1, 1}, {-1, 0}}}},
+      {6, Turn::kCounterClockwise, {{{0, -1}, {0, 0}, {1, -1}, {1, 0}}}},
+      {6, Turn::kClockwise, {{{0, 1}, {0, 0}, {-1, 1}, {-1, 0}}}},
   };
   for (const TurnCase& turn : cases) {
     LoadPieceTable(program.game.pieceTable);
     RotatePiece(program, static_cast<float>(turn.piece), turn.direction);
     EXPECT_EQ(CellsOf(program.game.pieceTable, turn.piece), turn.after)
-        << "piece " << turn.piece << " direction " << turn.direction;
+        << "piece " << turn.piece << " direction " << static_cast<int>(turn.direction);
   }
 }
 
@@ -96,11 +94,11 @@ TEST_F(PiecesTest, ATurnIsUndoneByTheOtherAndFourTurnsComeBack) {
   LoadPieceTable(loaded);
   PieceTable& table = program.game.pieceTable;
   for (int piece = 1; piece <= 7; ++piece) {
-    for (const float direction : {1.0f, 2.0f}) {
+    for (const Turn direction : {Turn::kCounterClockwise, Turn::kClockwise}) {
       const float p = static_cast<float>(piece);
       RotatePiece(program, p, direction);
       EXPECT_NE(CellsOf(table, piece), CellsOf(loaded, piece));
-      RotatePiece(program, p, 3 - direction);
+      RotatePiece(program, p, Reversed(direction));
       EXPECT_EQ(CellsOf(table, piece), CellsOf(loaded, piece)) << "piece " << piece;
       for (int turn = 0; turn < 4; ++turn) {
         RotatePiece(program, p, direction);
@@ -108,7 +106,7 @@ TEST_F(PiecesTest, ATurnIsUndoneByTheOtherAndFourTurnsComeBack) {
       EXPECT_EQ(CellsOf(table, piece), CellsOf(loaded, piece)) << "piece " << piece;
     }
   }
-  RotatePiece(program, 3, 2);  // turns only its own cells
+  RotatePiece(program, 3, Turn::kClockwise);  // turns only its own cells
   for (const int other : {2, 4}) {
     EXPECT_EQ(CellsOf(table, other), CellsOf(loaded, other));
   }
@@ -117,23 +115,23 @@ TEST_F(PiecesTest, ATurnIsUndoneByTheOtherAndFourTurnsComeBack) {
 struct CollisionCase {
   const char* name;
   float piece, column, row;
-  float expected;
+  bool expected;
 };
 
 TEST_F(PiecesTest, CollisionsWithWallsFloorAndBlocks) {
   program.game.board.At(5, 10) = 3;
   program.game.pieceTable.columnOffset[1] = -2;  // piece 1 reaches two columns left of its pivot
   const CollisionCase cases[] = {
-      {"free in the middle", 1, 5, 1, 0},
-      {"against the left wall", 1, 2, 5, 1},
-      {"past the left wall, clamped to it", 1, 1, 5, 1},
-      {"against the right wall", 1, 9, 5, 1},
-      {"past the right wall, clamped to it", 1, 10, 5, 1},
-      {"row 0 has no walls, so a cell past them is free", 1, 1, 0, 0},
-      {"on the floor", 5, 5, 19, 1},
-      {"just above the floor", 5, 5, 18, 0},
-      {"on a settled block", 6, 4, 9, 1},
-      {"beside a settled block", 6, 6, 9, 0},
+      {"free in the middle", 1, 5, 1, false},
+      {"against the left wall", 1, 2, 5, true},
+      {"past the left wall, clamped to it", 1, 1, 5, true},
+      {"against the right wall", 1, 9, 5, true},
+      {"past the right wall, clamped to it", 1, 10, 5, true},
+      {"row 0 has no walls, so a cell past them is free", 1, 1, 0, false},
+      {"on the floor", 5, 5, 19, true},
+      {"just above the floor", 5, 5, 18, false},
+      {"on a settled block", 6, 4, 9, true},
+      {"beside a settled block", 6, 6, 9, false},
   };
   for (const CollisionCase& tested : cases) {
     EXPECT_EQ(CollidesAt(tested.piece, tested.column, tested.row), tested.expected) << tested.name;

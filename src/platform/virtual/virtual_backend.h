@@ -18,7 +18,7 @@ namespace stakblok {
 // scheduled times go on, so a script's later keys come as much later in program time.
 class VirtualBackend : public Backend {
  public:
-  explicit VirtualBackend(Micros startTimeOfDay = 12 * 3600 * kMicrosPerSecond);
+  explicit VirtualBackend(Micros startTimeOfDay = kMicrosAtNoon);
 
   // A key pressed at time `at` (it waits in the keyboard queue like a real press); the same as
   // program time until the first pause.

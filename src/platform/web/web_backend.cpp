@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/paused_picture.h"
+#include "platform/time.h"
 #include "platform/web/browser_keys.h"
 
 // The page's half of the backend, in web_library.js.
@@ -42,7 +43,7 @@ namespace {
 
 constexpr int kKeyNameSize = 64;
 constexpr std::string_view kPageHidden = "PageHidden";
-constexpr double kMillisPerDay = 86'400'000.0;
+constexpr double kMillisPerDay = kSecondsPerDay * 1000.0;
 
 }  // namespace
 
