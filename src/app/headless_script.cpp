@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/keys.h"
+#include "platform/key_names.h"
 #include "platform/pause_clock.h"
 #include "platform/text_encoding.h"
 
@@ -111,19 +111,11 @@ int ReadCount(std::string_view word) {
 }
 
 std::string KeyNamed(std::string_view name) {
-  struct NamedKey {
-    std::string_view name;
-    const std::string& key;
-  };
-  const NamedKey namedKeys[] = {{"Enter", keys::kEnter},         {"Escape", keys::kEscape},
-                                {"Space", keys::kSpace},         {"Tab", keys::kTab},
-                                {"Backspace", keys::kBackspace}, {"Up", keys::kUp},
-                                {"Down", keys::kDown},           {"Left", keys::kLeft},
-                                {"Right", keys::kRight},         {"Pause", kPauseKey}};
-  for (const NamedKey& named : namedKeys) {
-    if (named.name == name) {
-      return named.key;
-    }
+  if (name == kPauseKey) {
+    return kPauseKey;
+  }
+  if (const std::string* key = KeyOfName(name)) {
+    return *key;
   }
   const std::string character = Cp437FromUtf8(name);
   const bool printable = character.size() == 1 && static_cast<unsigned char>(character[0]) > ' ' &&

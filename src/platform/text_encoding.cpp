@@ -124,6 +124,16 @@ std::string Cp437FromUtf8(std::string_view utf8) {
   return out;
 }
 
+bool IsOneUtf8Character(std::string_view text) {
+  if (text.empty()) {
+    return false;
+  }
+  const int length = SequenceLength(static_cast<std::uint8_t>(text[0]));
+  char32_t code = 0;
+  return length != 0 && text.size() == static_cast<std::size_t>(length) &&
+         DecodeSequence(text, 0, length, code);
+}
+
 std::string Utf8FromCp437(std::string_view cp437) {
   std::string out;
   for (const char byte : cp437) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/option_table.h"
-#include "platform/keys.h"
+#include "platform/key_names.h"
 
 namespace stakblok {
 
@@ -28,23 +28,6 @@ constexpr Micros kLongestRecording = 10 * kMostTimeStep;  // about 116 days
 constexpr std::int64_t kMostQueued = 1000;
 constexpr std::int64_t kHundredthsPerDay = 8'640'000;
 constexpr std::size_t kNameFields = 4;
-
-struct NamedKey {
-  std::string_view name;
-  const std::string& key;
-};
-
-std::array<NamedKey, 9> NamedKeys() {
-  return {{{"Enter", keys::kEnter},
-           {"Escape", keys::kEscape},
-           {"Space", keys::kSpace},
-           {"Tab", keys::kTab},
-           {"Backspace", keys::kBackspace},
-           {"Up", keys::kUp},
-           {"Down", keys::kDown},
-           {"Left", keys::kLeft},
-           {"Right", keys::kRight}}};
-}
 
 struct KindLetter {
   Kind kind;
@@ -113,20 +96,14 @@ std::optional<std::string> Unescaped(std::string_view text) {
 }
 
 std::string KeyText(const std::string& key) {
-  for (const NamedKey& named : NamedKeys()) {
-    if (named.key == key) {
-      return std::string(named.name);
-    }
-  }
-  return Escaped(key, false);
+  const std::string_view name = NameOfKey(key);
+  return name.empty() ? Escaped(key, false) : std::string(name);
 }
 
 // A key in ReadKey form: one character, or NUL and one more.
 std::optional<std::string> KeyFrom(std::string_view text) {
-  for (const NamedKey& named : NamedKeys()) {
-    if (named.name == text) {
-      return named.key;
-    }
+  if (const std::string* named = KeyOfName(text)) {
+    return *named;
   }
   std::optional<std::string> key = Unescaped(text);
   if (!key || !(key->size() == 1 || (key->size() == 2 && (*key)[0] == '\0'))) {

@@ -191,5 +191,27 @@ TEST(TextEncoding, MapsTheProgramsSymbolsAndMarksWhatIsMissing) {
   EXPECT_EQ(Cp437FromUtf8("\xE2\x86"), "??");
 }
 
+TEST(TextEncoding, OneCharacterIsOneWholeSequenceOfAByteThatMayLeadOne) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a", true},
+      {"\xC3\xA9", true},
+      {"\xE2\x88\x9E", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"", false},
+      {"ab", false},
+      {"\xC3", false},       // cut short
+      {"\xC3\xA9x", false},  // more than one
+      {"\xC3\x41", false},   // not a continuation byte
+      {"\xC0\x80", false},   // C0 and C1 lead only overlong forms
+      {"\xC1\xBF", false},
+      {"\xF5\x80\x80\x80", false},  // beyond U+10FFFF
+      {"\xF7\xBF\xBF\xBF", false},
+      {"\x80", false},
+  };
+  for (const auto& [text, one] : cases) {
+    EXPECT_EQ(IsOneUtf8Character(text), one) << text;
+  }
+}
+
 }  // namespace
 }  // namespace stakblok
