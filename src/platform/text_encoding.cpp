@@ -47,19 +47,6 @@ constexpr std::array<char16_t, 256> kUnicodeOf = {
 
 constexpr char kUnknown = '?';
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // The length of the UTF-8 sequence a lead byte starts, or 0 for a byte that cannot lead one.
 int SequenceLength(std::uint8_t lead) {
   if (lead < 0x80) {
@@ -134,10 +121,30 @@ bool IsOneUtf8Character(std::string_view text) {
          DecodeSequence(text, 0, length, code);
 }
 
+std::string Utf8Of(char32_t code) {
+  std::string text;
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return text;
+}
+
 std::string Utf8FromCp437(std::string_view cp437) {
   std::string out;
   for (const char byte : cp437) {
-    AppendUtf8(out, kUnicodeOf[static_cast<std::uint8_t>(byte)]);
+    out += Utf8Of(kUnicodeOf[static_cast<std::uint8_t>(byte)]);
   }
   return out;
 }

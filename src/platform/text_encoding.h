@@ -13,5 +13,7 @@ std::string Utf8FromCp437(std::string_view cp437);
 // many continuation bytes as it announces. The one reader of UTF-8 the program has, with
 // Cp437FromUtf8; Utf8FromCp437 is its one writer.
 bool IsOneUtf8Character(std::string_view text);
+// A Unicode character (up to U+10FFFF) in UTF-8.
+std::string Utf8Of(char32_t code);
 
 }  // namespace stakblok

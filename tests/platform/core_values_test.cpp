@@ -213,5 +213,12 @@ TEST(TextEncoding, OneCharacterIsOneWholeSequenceOfAByteThatMayLeadOne) {
   }
 }
 
+TEST(TextEncoding, WritesEachLengthOfSequence) {
+  EXPECT_EQ(Utf8Of(U'a'), "a");
+  EXPECT_EQ(Utf8Of(U'\u00E9'), "\xC3\xA9");
+  EXPECT_EQ(Utf8Of(U'\u221E'), "\xE2\x88\x9E");
+  EXPECT_EQ(Utf8Of(U'\U0001F600'), "\xF0\x9F\x98\x80");
+}
+
 }  // namespace
 }  // namespace stakblok

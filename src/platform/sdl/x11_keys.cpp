@@ -5,30 +5,12 @@
 
 #include <utility>
 
+#include "platform/text_encoding.h"
+
 namespace stakblok {
 namespace {
 
 constexpr unsigned long kUnicodeKeysyms = 0x01000000;  // 0x01000000 + a code point
-
-std::string Utf8Of(unsigned long codePoint) {
-  std::string text;
-  if (codePoint < 0x80) {
-    text += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    text += static_cast<char>(0xC0 | (codePoint >> 6));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    text += static_cast<char>(0xE0 | (codePoint >> 12));
-    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (codePoint >> 18));
-    text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return text;
-}
 
 // The keysyms of characters: Latin-1 and the older sets below the ISO and function keys, the
 // dead keys, and the Unicode keysyms.
@@ -72,10 +54,10 @@ std::optional<std::string> TypedText(unsigned long keysym, const char* looked, i
     return std::string(looked, 1);  // ASCII, with Control's transformation applied
   }
   if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
-    return Utf8Of(keysym);
+    return Utf8Of(static_cast<char32_t>(keysym));
   }
   if (keysym >= kUnicodeKeysyms + 0xA0 && keysym <= kUnicodeKeysyms + 0x10FFFF) {
-    return Utf8Of(keysym - kUnicodeKeysyms);
+    return Utf8Of(static_cast<char32_t>(keysym - kUnicodeKeysyms));
   }
   if (IsCharacterKeysym(keysym)) {
     return std::nullopt;
