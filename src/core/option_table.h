@@ -32,7 +32,9 @@ enum class LoadRule {
 
 // One option: its name, its range and step, its rules, its default, where the settings line
 // (fields 1 to 10) and the replay's settings line (1 to 5) keep it, and its entry (line) on the
-// options screen.
+// options screen. 0 for a field or an entry: the option is not kept there (an extra, which the
+// ten fields of the settings line, the five of a replay of this version and the described
+// options screen have no room for).
 struct OptionSpec {
   std::string_view name;
   float Options::*value;
@@ -60,6 +62,22 @@ inline constexpr std::array<OptionSpec, 5> kOptionTable = {{
     {"block style", &Options::blockStyle, kFirstStyle, kLastStyle, 1, ScreenRule::kWrap,
      LoadRule::kClamped, 3, 10, 5, 5},
 }};
+
+// How many options the replay's settings line and the options screen hold.
+constexpr int ReplayFieldCount() {
+  int count = 0;
+  for (const OptionSpec& option : kOptionTable) {
+    count += option.replayField != 0 ? 1 : 0;
+  }
+  return count;
+}
+constexpr int ScreenEntryCount() {
+  int count = 0;
+  for (const OptionSpec& option : kOptionTable) {
+    count += option.screenEntry != 0 ? 1 : 0;
+  }
+  return count;
+}
 
 // The entry of the table for one field of Options.
 constexpr const OptionSpec& OptionOf(float Options::*value) {

@@ -239,8 +239,11 @@ std::vector<std::string_view> FieldsOf(LineReader& lines, std::string_view name,
 // The options at their fields of kOptionTable. A value the settings file's reader would not keep
 // as it stands (a board width or block style out of range) is one no game was played with.
 void ReadSettings(LineReader& lines, Options& settings) {
-  const auto words = FieldsOf(lines, "settings", kOptionTable.size());
+  const auto words = FieldsOf(lines, "settings", ReplayFieldCount());
   for (const OptionSpec& option : kOptionTable) {
+    if (option.replayField == 0) {
+      continue;
+    }
     const std::string_view word = words[static_cast<std::size_t>(option.replayField - 1)];
     const float value = lines.Need(NumberFrom(word), word, "a number");
     if (!IsInLoadRange(option, value)) {
@@ -254,7 +257,7 @@ void ReadSettings(LineReader& lines, Options& settings) {
 
 std::string SettingsText(const Options& settings) {
   std::string text = "settings";
-  for (int field = 1; field <= static_cast<int>(kOptionTable.size()); ++field) {
+  for (int field = 1; field <= ReplayFieldCount(); ++field) {
     for (const OptionSpec& option : kOptionTable) {
       if (option.replayField == field) {
         text += " " + ExactText(settings.*option.value);
