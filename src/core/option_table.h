@@ -50,7 +50,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order of the options screen. docs/file-formats.md shows the same table.
-inline constexpr std::array<OptionSpec, 5> kOptionTable = {{
+inline constexpr auto kOptionTable = std::to_array<OptionSpec>({
     {"level", &Options::level, 0, kHighestOpenLevel, 1, ScreenRule::kLevelWrap, LoadRule::kKept, 0,
      1, 1, 1},
     {"sound", &Options::soundFx, Options::kSoundOff, Options::kSoundOn, 1, ScreenRule::kFlip,
@@ -61,7 +61,7 @@ inline constexpr std::array<OptionSpec, 5> kOptionTable = {{
      LoadRule::kClamped, 10, 4, 4, 4},
     {"block style", &Options::blockStyle, kFirstStyle, kLastStyle, 1, ScreenRule::kWrap,
      LoadRule::kClamped, 3, 10, 5, 5},
-}};
+});
 
 // How many options the replay's settings line and the options screen hold.
 constexpr int ReplayFieldCount() {

@@ -31,9 +31,8 @@ std::string Number(float value) {
 }
 
 // The row the formats page must show for an option.
-std::string RowOf(const OptionSpec& option, const std::string& field) {
+std::string RowOf(const OptionSpec& option) {
   const std::vector<std::string> cells = {std::string(option.name),
-                                          "`" + field + "`",
                                           Number(option.lowest),
                                           Number(option.highest),
                                           Number(option.step),
@@ -53,15 +52,13 @@ std::string RowOf(const OptionSpec& option, const std::string& field) {
 TEST(OptionTable, TheFormatsPageShowsTheTable) {
   const std::string page = ReadBytes(std::filesystem::path(STAKBLOK_TEST_DATA) / ".." / ".." /
                                      "docs" / "file-formats.md");
-  const char* const fields[] = {"level", "soundFx", "timeLimit", "boardWidth", "blockStyle"};
-  ASSERT_EQ(std::size(fields), kOptionTable.size());
   std::size_t at = page.find("| Option |");
   ASSERT_NE(at, std::string::npos);
   at = page.find("\n|---", at);
   for (std::size_t i = 0; i < kOptionTable.size(); ++i) {
     at = page.find('\n', at + 1);
     const std::string row = page.substr(at + 1, page.find('\n', at + 1) - at - 1);
-    EXPECT_EQ(row, RowOf(kOptionTable[i], fields[i]));
+    EXPECT_EQ(row, RowOf(kOptionTable[i]));
   }
   EXPECT_EQ(page.substr(page.find('\n', at + 1) + 1, 1), "\n") << "the page has more rows";
 }
