@@ -17,7 +17,7 @@ struct NamedKey {
 };
 
 // Every key with a name. A key not among them is written and read as its character.
-inline const std::array<NamedKey, 9> kNamedKeys = {{
+inline const auto kNamedKeys = std::to_array<NamedKey>({
     {"Enter", "Enter", keys::kEnter},
     {"Escape", "Escape", keys::kEscape},
     {"Space", " ", keys::kSpace},
@@ -27,7 +27,7 @@ inline const std::array<NamedKey, 9> kNamedKeys = {{
     {"Down", "ArrowDown", keys::kDown},
     {"Left", "ArrowLeft", keys::kLeft},
     {"Right", "ArrowRight", keys::kRight},
-}};
+});
 
 // The key of a name, or nullptr when no key has that name.
 const std::string* KeyOfName(std::string_view name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/headless_options.h"
+#include "platform/key_names.h"
 
 namespace stakblok {
 namespace {
@@ -74,6 +75,10 @@ TEST(HeadlessScriptTest, NamesEveryKey) {
             (std::vector<std::string>{"0 key \x1b", "0 key  ", "0 key \t", "0 key \b",
                                       "0 key " + std::string("\0H", 2),
                                       "0 key " + std::string("\0M", 2), "0 key ?"}));
+  for (const NamedKey& named : kNamedKeys) {
+    std::istringstream line("key " + std::string(named.name) + "\n");
+    EXPECT_EQ(Describe(ReadScript(line)), std::vector<std::string>{"0 key " + named.key});
+  }
 }
 
 struct BadLine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/key_names.h"
 
 namespace stakblok {
 namespace {
@@ -58,6 +58,23 @@ TEST(ReplayText, IsPlainLinesThatReadBackToTheSameReplay) {
   EXPECT_EQ(read.recording, sample.recording);
   EXPECT_EQ(read.record.recordName, sample.record.recordName);
   EXPECT_EQ(read.settings.blockStyle, 5);
+}
+
+// Every key with a name is written by its name and reads back as the same key, as a headless
+// script names it.
+TEST(ReplayText, EveryNamedKeyIsWrittenByItsNameAndReadBack) {
+  Replay replay = Sample();
+  replay.recording.observations.clear();
+  std::uint64_t poll = 0;
+  for (const NamedKey& named : kNamedKeys) {
+    replay.recording.observations.push_back({Kind::kKey, ++poll, 0, named.key, 0});
+  }
+  replay.recording.polls = poll;
+  const std::string text = FormatReplay(replay);
+  for (const NamedKey& named : kNamedKeys) {
+    EXPECT_NE(text.find(" " + std::string(named.name) + "\n"), std::string::npos) << named.name;
+  }
+  EXPECT_EQ(ReadReplay(text).recording, replay.recording);
 }
 
 TEST(ReplayText, ACarriageReturnBeforeEachLineEndIsRead) {
