@@ -1,9 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "core/board.h"
 #include "core/game_watch.h"
 #include "platform/platform.h"
 
@@ -45,54 +45,24 @@ struct DrawState {
   float blockColour = 0;
 };
 
-// A quarter turn of a piece: none, counter-clockwise (Tab) or clockwise (Space). The numbers are
-// those the next piece's random turn draws (1 or 2).
-enum class Turn { kNone = 0, kCounterClockwise = 1, kClockwise = 2 };
-
-constexpr Turn Reversed(Turn turn) {
-  return turn == Turn::kClockwise          ? Turn::kCounterClockwise
-         : turn == Turn::kCounterClockwise ? Turn::kClockwise
-                                           : Turn::kNone;
-}
-
-// Everything one game keeps.
-struct GameState {
-  Board board;
-  PieceTable pieceTable;
-  float currentPiece = 0;
-  float nextPiece = 0;
-  float pieceColumn = 0;
-  float pieceRow = 0;
-  float spawnRow = 0;
-  float previousColumn = 0;
-  Turn turnDirection = Turn::kNone;
-  bool collided = false;
-  bool keyLatch = false;  // keys read while it is on (typed during the last step) are dropped
-  float lastFallTime = 0;
-  float fallDelay = 0;
+// What a game has made so far, which the play screen shows and a replay checks.
+struct GameTally {
   float score = 0;
   float lineCount = 0;
   float elapsedSeconds = 0;
-  bool timedGame = false;
-  float startLevel = 0;
-  float startTimeLimit = 0;
-  float rowsThisLock = 0;
-  float rowPoints = 0;
-  std::string effectTune;
-  std::string timeUpTune;
-  std::string lostTune;
-  std::string wonTune;
-  std::string recordTune;
 };
 
+// The rest of one game's state: the board, the pieces, the timers (game/game_state.h).
+struct GameState;
+
 // Every program-wide value. The start of the main flow clears them all with one assignment of
-// a default-constructed value.
+// a default-constructed value (and makes a fresh game state).
 struct ProgramValues {
   Options options;
   Record record;
   MenuState menu;
   DrawState draw;
-  GameState game;
+  GameTally tally;
   std::string keyPressed;  // the last key MenuCursor or a game step acted on
   std::string textLine;    // scratch text in which screens build a line for TextAt
 };
@@ -114,6 +84,9 @@ struct Program : ProgramValues {
   std::filesystem::path dataFile{"stakblok.dat"};
   // Whoever records or replays the games; nobody by default.
   GameWatch* watch = nullptr;
+  // The state of the game, made afresh by each start of the main flow (and by a test's
+  // scenario); shared only so that this floor needs not know what a game keeps.
+  std::shared_ptr<GameState> game;
 };
 
 }  // namespace stakblok

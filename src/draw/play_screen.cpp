@@ -53,8 +53,8 @@ void DrawPlayScreen(Program& program) {
 void ShowCounters(Program& program) {
   Platform& platform = program.platform;
   platform.SetTextColour(kCounterColour);
-  ShowCounter(platform, 2, program.game.score);
-  ShowCounter(platform, 6, program.game.lineCount);
+  ShowCounter(platform, 2, program.tally.score);
+  ShowCounter(platform, 6, program.tally.lineCount);
   ShowCounter(platform, 9, program.options.level);
 }
 

@@ -25,11 +25,11 @@ constexpr Verdict kLost = {-1, "You Lost !", 30};
 // Fills (visible 1) or empties (visible 0) the board from the bottom row up with blocks of
 // random piece colours, one row per clock step.
 void DrawCurtain(Program& program, float visible) {
-  const int width = program.game.board.Width();
+  const int width = program.game->board.Width();
   for (float row = Board::kLowestRow; row >= 0; --row) {
     for (int column = 1; column <= width; ++column) {
-      program.game.currentPiece = RandomWhole(program, 7);
-      SetPieceColour(program, program.game.currentPiece);
+      program.game->currentPiece = RandomWhole(program, 7);
+      SetPieceColour(program, program.game->currentPiece);
       DrawBlock(program, static_cast<float>(column), row, program.draw.blockColour, visible);
     }
     WaitSeconds(program, 0.01f);
@@ -50,10 +50,10 @@ void WaitForEnter(Program& program) {
 
 void EndGame(Program& program) {
   Platform& platform = program.platform;
-  GameState& game = program.game;
+  GameState& game = *program.game;
   program.Tell(&GameWatch::GameEnding);
   platform.StopSecondTick();
-  const bool won = game.score > program.record.recordScore;
+  const bool won = program.tally.score > program.record.recordScore;
   const Verdict& verdict = won ? kWon : kLost;
   program.textLine = verdict.text;
   platform.PlayTune(won ? game.wonTune : game.lostTune);

@@ -26,7 +26,7 @@ enum class StepOutcome { kMoved, kLocks, kGameOver };
 // The falling piece comes in at column floor(W / 2) of row 1; the next piece is chosen, different
 // from it, turned once at random and shown in the preview.
 void BringInPiece(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   game.collided = false;
   game.currentPiece = game.nextPiece;
   DrawPiece(program, kPreviewColumn, kPreviewRow, game.currentPiece, kErased);
@@ -45,7 +45,7 @@ void BringInPiece(Program& program) {
 // last fall then moves back a day with it, so the timer keeps running. Until the fall is due
 // nothing but a key can end the wait, so the platform is told which reading it waits for.
 bool FallIsDue(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   program.platform.WatchClockFor(game.lastFallTime + game.fallDelay);
   const float now = program.platform.ClockSeconds();
   if (now < game.lastFallTime) {
@@ -57,7 +57,7 @@ bool FallIsDue(Program& program) {
 // Waits for a key or for the fall time. Keys read while the latch is on (typed during the last
 // step) are dropped; the latch comes off when a read finds the keyboard empty.
 void WaitForStep(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   do {
     do {
       program.keyPressed = program.platform.ReadKey();
@@ -70,12 +70,12 @@ void WaitForStep(Program& program) {
 
 bool GameIsOver(const Program& program) {
   return program.keyPressed == keys::kEscape ||
-         (program.game.timedGame && program.options.timeLimit <= 0);
+         (program.game->timedGame && program.options.timeLimit <= 0);
 }
 
 // Space turns clockwise, Tab counter-clockwise; a turn that collides is undone.
 void TurnPiece(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   if (program.keyPressed == keys::kSpace) {
     game.turnDirection = Turn::kClockwise;
   } else if (program.keyPressed == keys::kTab) {
@@ -92,7 +92,7 @@ void TurnPiece(Program& program) {
 }
 
 void MoveSideways(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   game.previousColumn = game.pieceColumn;
   if (program.keyPressed == keys::kLeft) {
     game.pieceColumn -= 1;
@@ -103,7 +103,7 @@ void MoveSideways(Program& program) {
 
 // Down, or the fall time come meanwhile, makes one row of fall and starts the fall timer again.
 void Fall(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   if (program.keyPressed == keys::kDown || FallIsDue(program)) {
     game.pieceRow += 1;
     game.lastFallTime = program.platform.ClockSeconds();
@@ -113,7 +113,7 @@ void Fall(Program& program) {
 // One step on the key read: the piece is erased, turned, moved and let fall. A sideways move
 // that collides is taken back; a collision left after that comes from the fall.
 StepOutcome TakeStep(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   game.keyLatch = true;
   game.turnDirection = Turn::kNone;
   DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kErased);
@@ -133,7 +133,7 @@ StepOutcome TakeStep(Program& program) {
 
 // Steps the falling piece until it locks or the game is over.
 StepOutcome MoveFallingPiece(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   for (;;) {
     DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kDrawn);
     game.previousColumn = game.pieceColumn;
@@ -147,10 +147,10 @@ StepOutcome MoveFallingPiece(Program& program) {
 // The piece settles one row above the fall that collided and earns 10 points; then its full
 // rows are removed.
 void LockPiece(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   game.pieceRow -= 1;
   SettlePiece(program, game.pieceColumn, game.pieceRow, game.currentPiece);
-  game.score += kLockPoints;
+  program.tally.score += kLockPoints;
   DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kDrawn);
   ShowCounters(program);
   program.platform.PlayTune(kLockOctave + game.effectTune);
@@ -161,7 +161,7 @@ void LockPiece(Program& program) {
 }  // namespace
 
 void RunGameLoop(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   for (;;) {
     BringInPiece(program);
     if (MoveFallingPiece(program) == StepOutcome::kGameOver) {

@@ -27,16 +27,16 @@ void SetEffectTunes(GameState& game) {
 
 void SetUpGame(Program& program) {
   Platform& platform = program.platform;
-  GameState& game = program.game;
+  GameState& game = *program.game;
   const Options& options = program.options;
   platform.ClearScreen();
   game.board = WalledBoard(RoundToInt(options.boardWidth));
   LoadPieceTable(game.pieceTable);
-  game.lineCount = 0;
-  game.score = 0;
+  program.tally.lineCount = 0;
+  program.tally.score = 0;
   game.nextPiece = RandomWhole(program, 7);
   game.timedGame = options.timeLimit > 0;
-  game.elapsedSeconds = 0;
+  program.tally.elapsedSeconds = 0;
   SetBlockOutline(program);
   game.startLevel = options.level;
   game.startTimeLimit = options.timeLimit;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/program.h"
+#include "game/game_state.h"
 
 namespace stakblok {
 

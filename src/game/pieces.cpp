@@ -40,7 +40,7 @@ void LoadPieceTable(PieceTable& table) {
 }
 
 void DrawPiece(Program& program, float column, float row, float piece, float visible) {
-  const PieceTable& table = program.game.pieceTable;
+  const PieceTable& table = program.game->pieceTable;
   SetPieceColour(program, piece);
   const int first = FirstCell(piece);
   for (int cell = first; cell < first + 4; ++cell) {
@@ -50,11 +50,11 @@ void DrawPiece(Program& program, float column, float row, float piece, float vis
 }
 
 bool PieceCollides(const Program& program, float column, float row) {
-  const PieceTable& table = program.game.pieceTable;
-  const Board& board = program.game.board;
+  const PieceTable& table = program.game->pieceTable;
+  const Board& board = program.game->board;
   const float rightWall = static_cast<float>(board.Width() + 1);
   bool collides = false;
-  const int first = FirstCell(program.game.currentPiece);
+  const int first = FirstCell(program.game->currentPiece);
   for (int cell = first; cell < first + 4; ++cell) {
     const float cellColumn = std::clamp(column + table.columnOffset[cell], 0.0f, rightWall);
     if (board.At(cellColumn, row + table.rowOffset[cell]) != 0) {
@@ -65,15 +65,15 @@ bool PieceCollides(const Program& program, float column, float row) {
 }
 
 void SettlePiece(Program& program, float column, float row, float piece) {
-  const PieceTable& table = program.game.pieceTable;
+  const PieceTable& table = program.game->pieceTable;
   const int first = FirstCell(piece);
   for (int cell = first; cell < first + 4; ++cell) {
-    program.game.board.At(column + table.columnOffset[cell], row + table.rowOffset[cell]) = piece;
+    program.game->board.At(column + table.columnOffset[cell], row + table.rowOffset[cell]) = piece;
   }
 }
 
 void RotatePiece(Program& program, float piece, Turn direction) {
-  PieceTable& table = program.game.pieceTable;
+  PieceTable& table = program.game->pieceTable;
   const int first = FirstCell(piece);
   for (int cell = first; cell < first + 4; ++cell) {
     float& negated =

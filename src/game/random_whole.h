@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/program.h"
+#include "game/game_state.h"
 
 namespace stakblok {
 

@@ -25,23 +25,23 @@ void RaiseCongratulation(Program& program) {
 // game (it raised the level and counted the time limit down in place).
 void StoreRecord(Program& program, const std::string& nameTyped) {
   Record& record = program.record;
-  const GameState& game = program.game;
+  const GameState& game = *program.game;
   if (!nameTyped.empty()) {
     record.recordName = nameTyped;
   }
-  record.recordScore = game.score;
+  record.recordScore = program.tally.score;
   record.recordLevel = program.options.level;
-  record.recordLines = game.lineCount;
+  record.recordLines = program.tally.lineCount;
   record.recordName = record.recordName.substr(0, kLongestName);
   program.options.level = game.startLevel;
   program.options.timeLimit = game.startTimeLimit;
-  record.recordTime = game.elapsedSeconds;
+  record.recordTime = program.tally.elapsedSeconds;
 }
 
 }  // namespace
 
 void EnterNewRecord(Program& program) {
-  program.platform.PlayTune(program.game.recordTune);
+  program.platform.PlayTune(program.game->recordTune);
   RaiseCongratulation(program);
   TextAt(program, "30 characters max", 23, 0, 14, 0, 0);
   TextAt(program, "Please, Enter Your Name:", 6, 0, 55, -1, 0);
@@ -51,7 +51,7 @@ void EnterNewRecord(Program& program) {
 }
 
 void KeepRecordOnQuit(Program& program) {
-  if (program.game.score <= program.record.recordScore) {
+  if (program.tally.score <= program.record.recordScore) {
     return;
   }
   StoreRecord(program, NameFromLine(program.platform.LineTyped()).value_or(""));

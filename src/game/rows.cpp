@@ -25,16 +25,16 @@ bool RowIsFull(const Board& board, float row) {
 
 // Draws every playing cell of `row` in its own colour, visible or erased.
 void DrawRow(Program& program, float row, float visible) {
-  for (int column = 1; column <= program.game.board.Width(); ++column) {
+  for (int column = 1; column <= program.game->board.Width(); ++column) {
     const float x = static_cast<float>(column);
-    SetPieceColour(program, program.game.board.At(x, row));
+    SetPieceColour(program, program.game->board.At(x, row));
     DrawBlock(program, x, row, program.draw.blockColour, visible);
   }
 }
 
 // One flash: the points of the row and its blocks, shown (toggle 1) or blanked (toggle 0).
 void FlashRow(Program& program, float row, float toggle) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   game.rowPoints =
       (kRowPointsPerLevel * program.options.level + kRowPointsAtLevelZero) * game.rowsThisLock;
   TextAt(program, "+" + NumberText(game.rowPoints), 3, 3, (45 - game.rowsThisLock) * toggle, 0, 0);
@@ -44,7 +44,7 @@ void FlashRow(Program& program, float row, float toggle) {
 
 // Every row from `row` up to 2 takes the content of the row above it; row 1 keeps its own.
 void ShiftRowsDown(Program& program, float row) {
-  Board& board = program.game.board;
+  Board& board = program.game->board;
   for (float y = row; y >= 2; --y) {
     for (int column = 1; column <= board.Width(); ++column) {
       const float x = static_cast<float>(column);
@@ -57,10 +57,10 @@ void ShiftRowsDown(Program& program, float row) {
 }
 
 void CountLine(Program& program) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   float& level = program.options.level;
-  game.lineCount += 1;
-  if (game.lineCount >= kLinesPerLevel * level + kLinesPerLevel) {
+  program.tally.lineCount += 1;
+  if (program.tally.lineCount >= kLinesPerLevel * level + kLinesPerLevel) {
     if (level < kTopLevel) {
       level += 1;
     }
@@ -72,7 +72,7 @@ void CountLine(Program& program) {
 }  // namespace
 
 void ClearFullRows(Program& program, float row) {
-  GameState& game = program.game;
+  GameState& game = *program.game;
   float top = row - 2;
   float bottom = row + 2;
   game.rowsThisLock = 0;
@@ -89,7 +89,7 @@ void ClearFullRows(Program& program, float row) {
     game.rowsThisLock += 1;
     RemoveRow(program, y);
     CountLine(program);
-    game.score += game.rowPoints;
+    program.tally.score += game.rowPoints;
     ShowCounters(program);
     WaitSeconds(program, 0.2f);
   }
@@ -97,14 +97,14 @@ void ClearFullRows(Program& program, float row) {
 
 void RemoveRow(Program& program, float row) {
   Platform& platform = program.platform;
-  platform.PlayTune(kRowFlashOctave + program.game.effectTune);
+  platform.PlayTune(kRowFlashOctave + program.game->effectTune);
   float toggle = 0;
   for (int flash = 0; flash < kFlashes; ++flash) {
     toggle = 1 - toggle;
     FlashRow(program, row, toggle);
   }
   ShiftRowsDown(program, row);
-  platform.PlayTune(kRowFallOctave + program.game.effectTune);
+  platform.PlayTune(kRowFallOctave + program.game->effectTune);
 }
 
 }  // namespace stakblok

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program.h"
+#include "game/game_state.h"
 
 namespace stakblok {
 

@@ -4,9 +4,9 @@ namespace stakblok {
 
 void OnSecondTick(Program& program) {
   Platform& platform = program.platform;
-  GameState& game = program.game;
+  GameState& game = *program.game;
   platform.SetTextColour(49);
-  game.elapsedSeconds += 1;
+  program.tally.elapsedSeconds += 1;
   if (game.timedGame) {
     program.options.timeLimit -= 1;
     if (program.options.timeLimit == 0) {
@@ -14,7 +14,7 @@ void OnSecondTick(Program& program) {
     }
   }
   platform.Locate(20, 6);
-  platform.PrintNumber(game.elapsedSeconds, true);
+  platform.PrintNumber(program.tally.elapsedSeconds, true);
 }
 
 }  // namespace stakblok

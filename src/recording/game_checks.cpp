@@ -21,8 +21,8 @@ std::string FigureText(float figure) {
 }  // namespace
 
 GameResult ResultOf(const Program& program) {
-  return {program.game.score, program.game.lineCount, program.options.level,
-          program.game.elapsedSeconds};
+  return {program.tally.score, program.tally.lineCount, program.options.level,
+          program.tally.elapsedSeconds};
 }
 
 std::string ResultLine(const GameResult& result) {
@@ -31,7 +31,7 @@ std::string ResultLine(const GameResult& result) {
 }
 
 void CheckLock(Program& program) {
-  program.platform.CheckValue(program.game.score);
+  program.platform.CheckValue(program.tally.score);
 }
 
 void CheckGameEnd(Program& program) {

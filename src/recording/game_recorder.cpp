@@ -58,7 +58,7 @@ void GameRecorder::KeepGame(Program& program, RecordingEnd end) {
     if (!gamePlayed_) {
       return;
     }
-    const bool setRecord = program.game.score > replay_.record.recordScore;
+    const bool setRecord = program.tally.score > replay_.record.recordScore;
     if (!ShelveReplay(ReplayFolder(program.dataFile), stamp_, FormatReplay(replay_), setRecord)) {
       std::cerr << "stakblok: the replay of the game could not be kept in "
                 << ReplayFolder(program.dataFile).string() << "\n";

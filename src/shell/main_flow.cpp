@@ -1,5 +1,8 @@
 #include "shell/main_flow.h"
 
+#include <memory>
+
+#include "game/game_state.h"
 #include "game/play_game.h"
 #include "game/record_entry.h"
 #include "persist/data_file.h"
@@ -27,6 +30,7 @@ void StartMainFlow(Program& program) {
   Platform& platform = program.platform;
   program.Tell(&GameWatch::MainFlowStarting);
   program.ClearValues();
+  program.game = std::make_shared<GameState>();
   platform.ResetMusic();
   platform.OpenScreen();
   platform.RandomSeed(platform.ClockSeconds());

@@ -69,8 +69,8 @@ TEST(PlayScreenTest, SeparatorsPreviewBoxAndLabels) {
 TEST(PlayScreenTest, CountersStandFromColumnFiveInColour49) {
   Scenario scenario;
   scenario.Run([](Program& program) {
-    program.game.score = 150;
-    program.game.lineCount = 7;
+    program.tally.score = 150;
+    program.tally.lineCount = 7;
     program.options.level = 12;
     ShowCounters(program);
     EXPECT_EQ(program.platform.TextColour(), 49);

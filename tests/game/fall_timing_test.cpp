@@ -26,7 +26,7 @@ class SteppedGame {
   }
 
   Scenario& GetScenario() { return scenario_; }
-  const GameState& Game() { return scenario_.GetProgram().game; }
+  const GameState& Game() { return *scenario_.GetProgram().game; }
   Micros StepStart(int step) const { return steps_[static_cast<std::size_t>(step)]; }
 
   void Run(double seconds, const std::function<void(int)>& check) {

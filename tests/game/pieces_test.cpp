@@ -25,12 +25,12 @@ Cells CellsOf(const PieceTable& table, int piece) {
 class PiecesTest : public testing::Test {
  protected:
   PiecesTest() {
-    program.game.board = WalledBoard(10);
-    LoadPieceTable(program.game.pieceTable);
+    program.game->board = WalledBoard(10);
+    LoadPieceTable(program.game->pieceTable);
   }
 
   bool CollidesAt(float piece, float column, float row) {
-    program.game.currentPiece = piece;
+    program.game->currentPiece = piece;
     return PieceCollides(program, column, row);
   }
 
@@ -61,7 +61,7 @@ TEST_F(PiecesTest, TheSevenPiecesAsLoaded) {
       {{{-1, 0}, {0, 0}, {1, 0}, {-1, 1}}},
   };
   for (int piece = 1; piece <= 7; ++piece) {
-    EXPECT_EQ(CellsOf(program.game.pieceTable, piece), loaded[piece - 1]) << "piece " << piece;
+    EXPECT_EQ(CellsOf(program.game->pieceTable, piece), loaded[piece - 1]) << "piece " << piece;
   }
 }
 
@@ -82,9 +82,9 @@ TEST_F(PiecesTest, AQuarterTurnEitherWay) {
       {6, Turn::kClockwise, {{{0, 1}, {0, 0}, {-1, 1}, {-1, 0}}}},
   };
   for (const TurnCase& turn : cases) {
-    LoadPieceTable(program.game.pieceTable);
+    LoadPieceTable(program.game->pieceTable);
     RotatePiece(program, static_cast<float>(turn.piece), turn.direction);
-    EXPECT_EQ(CellsOf(program.game.pieceTable, turn.piece), turn.after)
+    EXPECT_EQ(CellsOf(program.game->pieceTable, turn.piece), turn.after)
         << "piece " << turn.piece << " direction " << static_cast<int>(turn.direction);
   }
 }
@@ -92,7 +92,7 @@ TEST_F(PiecesTest, AQuarterTurnEitherWay) {
 TEST_F(PiecesTest, ATurnIsUndoneByTheOtherAndFourTurnsComeBack) {
   PieceTable loaded;
   LoadPieceTable(loaded);
-  PieceTable& table = program.game.pieceTable;
+  PieceTable& table = program.game->pieceTable;
   for (int piece = 1; piece <= 7; ++piece) {
     for (const Turn direction : {Turn::kCounterClockwise, Turn::kClockwise}) {
       const float p = static_cast<float>(piece);
@@ -119,8 +119,8 @@ struct CollisionCase {
 };
 
 TEST_F(PiecesTest, CollisionsWithWallsFloorAndBlocks) {
-  program.game.board.At(5, 10) = 3;
-  program.game.pieceTable.columnOffset[1] = -2;  // piece 1 reaches two columns left of its pivot
+  program.game->board.At(5, 10) = 3;
+  program.game->pieceTable.columnOffset[1] = -2;  // piece 1 reaches two columns left of its pivot
   const CollisionCase cases[] = {
       {"free in the middle", 1, 5, 1, false},
       {"against the left wall", 1, 2, 5, true},
@@ -140,7 +140,7 @@ TEST_F(PiecesTest, CollisionsWithWallsFloorAndBlocks) {
 
 TEST_F(PiecesTest, SettleWritesThePieceNumberAndDrawPieceItsColour) {
   SettlePiece(program, 5, 18, 7);
-  const Board& board = program.game.board;
+  const Board& board = program.game->board;
   for (const auto& [column, row] : {std::pair{4, 18}, {5, 18}, {6, 18}, {4, 19}}) {
     EXPECT_EQ(board.At(static_cast<float>(column), static_cast<float>(row)), 7);
   }

@@ -52,7 +52,7 @@ TEST(PlayGameTest, TheStartOfAGame) {
       EXPECT_EQ(scenario.Row(20), Blanks(6) + "\xEC");
       EXPECT_EQ(scenario.ColourAt(20, 7), 40);
       EXPECT_EQ(scenario.Row(2), Blanks(5) + "0");
-      EXPECT_EQ(scenario.GetProgram().game.pieceRow, 2);  // the first piece falls at once
+      EXPECT_EQ(scenario.GetProgram().game->pieceRow, 2);  // the first piece falls at once
       scenario.ExpectScreenMatchesGolden("game_start_style" + std::to_string(int(style)));
     });
     scenario.At(1.01, [&] { EXPECT_EQ(scenario.Row(20), Blanks(6) + "1"); });
@@ -75,7 +75,7 @@ TEST(PlayGameTest, AGameLeftAloneStacksInTheMiddleAndIsLost) {
 
   EXPECT_EQ(scenario.Run(PlayFromMenu), Scenario::Ending::kReturned);
 
-  const GameState& game = scenario.GetProgram().game;
+  const GameState& game = *scenario.GetProgram().game;
   const Board& board = game.board;
   int blocks = 0;
   bool rowOneReached = false;
@@ -91,9 +91,10 @@ TEST(PlayGameTest, AGameLeftAloneStacksInTheMiddleAndIsLost) {
   }
   EXPECT_TRUE(rowOneReached);
   // 10 points a piece; the last one came in over the stack, so its cells may overlap others.
-  EXPECT_GE(game.score / 10 * 4, static_cast<float>(blocks));
-  EXPECT_LT(game.score / 10 * 4 - 4, static_cast<float>(blocks));
-  EXPECT_EQ(game.lineCount, 0);
+  const GameTally& tally = scenario.GetProgram().tally;
+  EXPECT_GE(tally.score / 10 * 4, static_cast<float>(blocks));
+  EXPECT_LT(tally.score / 10 * 4 - 4, static_cast<float>(blocks));
+  EXPECT_EQ(tally.lineCount, 0);
   EXPECT_TRUE(scenario.PlayedTones().empty());  // sound effects off
   EXPECT_FALSE(scenario.HasFile());
 }
@@ -150,7 +151,7 @@ TEST_P(NewRecordTest, TakesTheNameAndSavesTheOptionsAsChosen) {
   EXPECT_EQ(scenario.Row(9), entryRow.substr(0, entryRow.find_last_not_of(' ') + 1));
   EXPECT_EQ(scenario.ColourAt(9, 5), 32);
   EXPECT_EQ(scenario.Row(23), Blanks(12) + "30 characters max");
-  const float score = scenario.GetProgram().game.score;
+  const float score = scenario.GetProgram().tally.score;
   EXPECT_GE(score, 10);
   EXPECT_EQ(scenario.FileBytes(), " 3 , 2 , 120 , 10 ," + NumberText(score) + " , 0 , 3 ," +
                                       tested.stored + ", 6 , 3 \r\n");
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayGameTest, KeysTypedDuringAStepAreDroppedButHeldKeysRepeat) {
   Scenario scenario;
   Prepare(scenario, {0, Options::kSoundOff, 0, 10, 3});
-  const GameState& game = scenario.GetProgram().game;
+  const GameState& game = *scenario.GetProgram().game;
   scenario.Key(0.5, keys::kLeft, 3);
   scenario.At(0.6, [&] { EXPECT_EQ(game.pieceColumn, 4); });
   scenario.Key(0.8, keys::kLeft);
@@ -188,7 +189,7 @@ TEST(PlayGameTest, EscapeEndsTheGameAtOnce) {
   });
   scenario.Key(10, keys::kEnter);
   EXPECT_EQ(scenario.Run(PlayFromMenu), Scenario::Ending::kReturned);
-  EXPECT_EQ(scenario.GetProgram().game.elapsedSeconds, 3);
+  EXPECT_EQ(scenario.GetProgram().tally.elapsedSeconds, 3);
   EXPECT_EQ(scenario.NowSeconds(), 10);
 }
 
@@ -201,9 +202,9 @@ TEST(PlayGameTest, ATimedGameEndsAtTheFirstStepAfterTheLastSecond) {
   EXPECT_EQ(scenario.Run(PlayFromMenu), Scenario::Ending::kReturned);
 
   const Program& program = scenario.GetProgram();
-  EXPECT_GE(program.game.elapsedSeconds, 60);
-  EXPECT_LE(program.game.elapsedSeconds, 61);
-  EXPECT_EQ(program.options.timeLimit, 60 - program.game.elapsedSeconds);
+  EXPECT_GE(program.tally.elapsedSeconds, 60);
+  EXPECT_LE(program.tally.elapsedSeconds, 61);
+  EXPECT_EQ(program.options.timeLimit, 60 - program.tally.elapsedSeconds);
   // The time-up tune "mbmso4l14ccmlfmsfcf" starts with the 60th tick: C, C, F, F, C, F.
   std::vector<double> timeUp;
   for (const Tone& tone : scenario.PlayedTones()) {
@@ -221,7 +222,7 @@ TEST(PlayGameTest, ATimedGameEndsAtTheFirstStepAfterTheLastSecond) {
 TEST(PlayGameTest, PiecesKeepFallingAcrossMidnight) {
   Scenario scenario(86400 - 10);
   Prepare(scenario, {0, Options::kSoundOff, 0, 10, 3});
-  const GameState& game = scenario.GetProgram().game;
+  const GameState& game = *scenario.GetProgram().game;
   float rowBefore = 0;
   scenario.At(9.9, [&] { rowBefore = game.pieceRow; });
   scenario.At(16, [&] { EXPECT_GE(game.pieceRow, rowBefore + 4); });
@@ -238,7 +239,7 @@ TEST(PlayGameTest, AFullRowFlashesOnThePlayScreen) {
         program.platform.SetTextColour(40);
         SetUpGame(program);
         for (int column = 1; column <= 10; ++column) {  // every piece colour in the row
-          program.game.board.At(static_cast<float>(column), 19) =
+          program.game->board.At(static_cast<float>(column), 19) =
               static_cast<float>(1 + column % 7);
         }
         ClearFullRows(program, 18);
@@ -257,9 +258,9 @@ TEST(EndGameTest, EnterCountsOnlyOnceTheVerdictTuneHasNoNoteWaiting) {
   scenario.Key(4, keys::kEnter);  // the tune of 16 half-second notes has notes waiting
   scenario.Key(9, keys::kEnter);
   EXPECT_EQ(scenario.Run([](Program& program) {
-    program.game.board = WalledBoard(8);
+    program.game->board = WalledBoard(8);
     SetBlockOutline(program);
-    program.game.lostTune = "mbl4cccccccccccccccc";
+    program.game->lostTune = "mbl4cccccccccccccccc";
     EndGame(program);
   }),
             Scenario::Ending::kReturned);

@@ -142,7 +142,7 @@ std::string DrawnRowText(const Scenario& scenario, int row) {
 void DrawSettledBlocks(Program& program) {
   for (float row = 1; row <= 19; ++row) {
     for (float column = 1; column <= kWidth; ++column) {
-      const float value = program.game.board.At(column, row);
+      const float value = program.game->board.At(column, row);
       if (value != 0) {
         SetPieceColour(program, value);
         DrawBlock(program, column, row, program.draw.blockColour, 1);
@@ -158,11 +158,11 @@ TEST_P(ClearFullRowsTest, RemovesCountsAndScoresTheFullRowsOfTheWindow) {
   Scenario scenario;
   Program& program = scenario.GetProgram();
   program.options = {tested.level, 2, 0, kWidth, 0};
-  program.game.board = WalledBoard(kWidth);
-  program.game.lineCount = tested.lineCount;
-  program.game.fallDelay = FallDelayFor(tested.level);
-  program.game.effectTune = "mll64cdc";
-  SetRows(program.game.board, tested.before);
+  program.game->board = WalledBoard(kWidth);
+  program.tally.lineCount = tested.lineCount;
+  program.game->fallDelay = FallDelayFor(tested.level);
+  program.game->effectTune = "mll64cdc";
+  SetRows(program.game->board, tested.before);
 
   scenario.Run([&tested](Program& p) {
     SetBlockOutline(p);
@@ -170,13 +170,13 @@ TEST_P(ClearFullRowsTest, RemovesCountsAndScoresTheFullRowsOfTheWindow) {
     ClearFullRows(p, tested.pivotRow);
   });
 
-  EXPECT_EQ(program.game.lineCount, tested.lines);
-  EXPECT_EQ(program.game.score, tested.score);
+  EXPECT_EQ(program.tally.lineCount, tested.lines);
+  EXPECT_EQ(program.tally.score, tested.score);
   EXPECT_EQ(program.options.level, tested.levelAfter);
-  EXPECT_EQ(program.game.fallDelay, FallDelayFor(tested.levelAfter));
+  EXPECT_EQ(program.game->fallDelay, FallDelayFor(tested.levelAfter));
   EXPECT_EQ(scenario.PlayedTones().size(), tested.tones);
   for (const auto& [row, cells] : tested.after) {
-    EXPECT_EQ(RowText(program.game.board, row), cells) << "row " << row;
+    EXPECT_EQ(RowText(program.game->board, row), cells) << "row " << row;
     if (row != 1) {  // row 1 is never redrawn
       EXPECT_EQ(DrawnRowText(scenario, row), cells) << "row " << row << " on the screen";
     }
@@ -192,9 +192,9 @@ TEST(RemoveRowTest, FlashesTheRowAndItsPointsFourTimes) {
   Scenario scenario;
   Program& program = scenario.GetProgram();
   program.options = {0, 2, 0, kWidth, 0};
-  program.game.board = WalledBoard(kWidth);
-  program.game.rowsThisLock = 2;
-  SetRows(program.game.board, {{19, "12345671"}});
+  program.game->board = WalledBoard(kWidth);
+  program.game->rowsThisLock = 2;
+  SetRows(program.game->board, {{19, "12345671"}});
   std::vector<std::string> pointsSeen;
   std::vector<std::string> rowSeen;
   for (int step = 0; step < 20; ++step) {
@@ -212,7 +212,7 @@ TEST(RemoveRowTest, FlashesTheRowAndItsPointsFourTimes) {
     RemoveRow(p, 19);
   });
 
-  EXPECT_EQ(program.game.rowPoints, 100);
+  EXPECT_EQ(program.game->rowPoints, 100);
   // Shown in palette index 43 for the second row of a lock, blanked in colour 0 between.
   std::vector<std::string> shown;
   for (std::size_t i = 0; i < pointsSeen.size(); ++i) {

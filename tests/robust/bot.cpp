@@ -101,7 +101,7 @@ void Bot::BeginGame() {
 // The falling piece's number and the next one's change with every piece that comes in (the next
 // piece always differs from the falling one); a new piece gets its place.
 void Bot::NoteFallingPiece() {
-  const GameState& game = scenario_.GetProgram().game;
+  const GameState& game = *scenario_.GetProgram().game;
   if (game.currentPiece == plannedPiece_ && game.nextPiece == plannedNext_) {
     return;
   }
@@ -129,7 +129,7 @@ std::string Bot::PlacingKey() {
   if (!target_) {
     return "";
   }
-  const GameState& game = scenario_.GetProgram().game;
+  const GameState& game = *scenario_.GetProgram().game;
   const PieceCells cells = CellsOf(game.pieceTable, game.currentPiece);
   if (cells != target_->cells) {
     // Tab turns a quarter counter-clockwise, Space clockwise: Tab when that is one turn away.

@@ -48,7 +48,7 @@ TEST(FloodTest, AGameTakesAFloodOfKeysOneStepAtATime) {
   Program& program = scenario.GetProgram();
   program.options = {0, 1, 0, 10, 3};
   program.record = {135090, 191, 18, "Korvash", 1854};
-  const GameState& game = program.game;
+  const GameState& game = *program.game;
   Flood(scenario, keys::kLeft, 0.5, 1);
   float rowAfterFlood = 0;
   scenario.At(1.6, [&] {
@@ -76,7 +76,7 @@ TEST(FloodTest, KeysTypedBeforeTheNamePromptGiveAsManyLettersAsTheQueueHolds) {
   Scenario scenario;
   Program& program = scenario.GetProgram();
   program.options = {0, 1, 0, 10, 3};
-  program.game.score = 200000;
+  program.tally.score = 200000;
   Flood(scenario, "a", 0.05, 0.9);
   scenario.Key(2, keys::kEnter);
   EXPECT_EQ(scenario.Run(EnterNewRecord, 10), Scenario::Ending::kReturned);

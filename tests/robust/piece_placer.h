@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "core/program.h"
+#include "game/game_state.h"
 
 namespace stakblok {
 

@@ -46,7 +46,7 @@ TEST_P(QuitDuringAGameTest, KeepsTheBeatenRecordWithTheNameTypedSoFar) {
 
   EXPECT_EQ(scenario.Run(tested.stopAt), Scenario::Ending::kStopped);
 
-  const GameState& game = scenario.GetProgram().game;
+  const GameTally& game = scenario.GetProgram().tally;
   ASSERT_GE(game.score, 10);
   EXPECT_EQ(scenario.FileBytes(), " 3 , 1 , 120 , 10 ," + NumberText(game.score) + " , 0 , 3 ," +
                                       tested.stored + "," + NumberText(game.elapsedSeconds) +
@@ -75,7 +75,7 @@ TEST(QuitTest, AGameThatBeatNoRecordLeavesTheFileAsItWas) {
 
   EXPECT_EQ(scenario.Run(19), Scenario::Ending::kStopped);
 
-  EXPECT_GE(scenario.GetProgram().game.score, 10);
+  EXPECT_GE(scenario.GetProgram().tally.score, 10);
   EXPECT_EQ(scenario.FileBytes(), line);
 }
 

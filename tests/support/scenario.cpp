@@ -59,6 +59,7 @@ std::ostream& operator<<(std::ostream& out, Scenario::Ending ending) {
 Scenario::Scenario(double clockSeconds)
     : backend_(MicrosFromSeconds(clockSeconds)), platform_(backend_), program_(platform_) {
   program_.dataFile = folder_.Path() / "stakblok.dat";
+  program_.game = std::make_shared<GameState>();
   backend_.SetAudioSink(soundLog_);
 }
 

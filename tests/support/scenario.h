@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "game/game_state.h"
 #include "platform/platform.h"
 #include "platform/virtual/sound_log.h"
 #include "platform/virtual/virtual_backend.h"

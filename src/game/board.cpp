@@ -1,4 +1,4 @@
-#include "core/board.h"
+#include "game/board.h"
 
 #include <algorithm>
 
