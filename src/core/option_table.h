@@ -63,18 +63,12 @@ inline constexpr auto kOptionTable = std::to_array<OptionSpec>({
      LoadRule::kClamped, 3, 10, 5, 5},
 });
 
-// How many options the replay's settings line and the options screen hold.
-constexpr int ReplayFieldCount() {
+// How many options a place holds: the replay's settings line (&OptionSpec::replayField), the
+// options screen (&OptionSpec::screenEntry).
+constexpr int CountKeptIn(int OptionSpec::*place) {
   int count = 0;
   for (const OptionSpec& option : kOptionTable) {
-    count += option.replayField != 0 ? 1 : 0;
-  }
-  return count;
-}
-constexpr int ScreenEntryCount() {
-  int count = 0;
-  for (const OptionSpec& option : kOptionTable) {
-    count += option.screenEntry != 0 ? 1 : 0;
+    count += option.*place != 0 ? 1 : 0;
   }
   return count;
 }

@@ -239,7 +239,7 @@ std::vector<std::string_view> FieldsOf(LineReader& lines, std::string_view name,
 // The options at their fields of kOptionTable. A value the settings file's reader would not keep
 // as it stands (a board width or block style out of range) is one no game was played with.
 void ReadSettings(LineReader& lines, Options& settings) {
-  const auto words = FieldsOf(lines, "settings", ReplayFieldCount());
+  const auto words = FieldsOf(lines, "settings", CountKeptIn(&OptionSpec::replayField));
   for (const OptionSpec& option : kOptionTable) {
     if (option.replayField == 0) {
       continue;
@@ -257,7 +257,7 @@ void ReadSettings(LineReader& lines, Options& settings) {
 
 std::string SettingsText(const Options& settings) {
   std::string text = "settings";
-  for (int field = 1; field <= ReplayFieldCount(); ++field) {
+  for (int field = 1; field <= CountKeptIn(&OptionSpec::replayField); ++field) {
     for (const OptionSpec& option : kOptionTable) {
       if (option.replayField == field) {
         text += " " + ExactText(settings.*option.value);

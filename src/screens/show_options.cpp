@@ -16,7 +16,7 @@ namespace stakblok {
 namespace {
 
 // The entries: one for each option of kOptionTable that has one, then "Default".
-constexpr float kEntryCount = ScreenEntryCount() + 1;
+constexpr float kEntryCount = CountKeptIn(&OptionSpec::screenEntry) + 1;
 constexpr float kDefaultEntry = kEntryCount;
 constexpr float kLowLevelCeiling = kHighestOpenLevel;
 constexpr float kHighLevelCeiling = kTopLevel;
@@ -82,7 +82,7 @@ void DrawDefaultLine(Program& program, const OptionsVisit& visit) {
 
 // The line of each option, in the order of its entries.
 using EntryLine = void (*)(Program&, const OptionsVisit&);
-constexpr std::array<EntryLine, ScreenEntryCount()> kValueLines = {
+constexpr std::array<EntryLine, CountKeptIn(&OptionSpec::screenEntry)> kValueLines = {
     DrawLevelLine, DrawSoundLine, DrawTimeLine, DrawWidthLine, DrawStyleLine};
 static_assert(EntryOf(&Options::level) == 1 && EntryOf(&Options::soundFx) == 2 &&
                   EntryOf(&Options::timeLimit) == 3 && EntryOf(&Options::boardWidth) == 4 &&
