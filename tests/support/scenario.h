@@ -25,7 +25,7 @@ class Scenario {
  public:
   enum class Ending { kReturned, kStopped, kFatal };
 
-  static constexpr double kNoon = 12 * 3600;
+  static constexpr double kNoon = kNoonSeconds;
 
   // `clockSeconds`: the time of day at program time 0.
   explicit Scenario(double clockSeconds = kNoon);
