@@ -1,15 +1,17 @@
 #include "app/desktop_command_line.h"
 
+#include "app/standard_options.h"
+
 namespace stakblok {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: stakblok [--replay FILE | --help | --version]\n"
+    "Usage: stakblok [--replay FILE | --help | -h | --version | -v]\n"
     "Stakblok, a falling-block puzzle game, in a window of its own.\n"
     "\n"
     "  --replay FILE  play a recorded game back (+ and - change the speed, Escape ends)\n"
-    "  --help         print this text and exit\n"
-    "  --version      print the version and exit\n"
+    "  --help, -h     print this text and exit\n"
+    "  --version, -v  print the version and exit\n"
     "\n"
     "Keys: the arrows, Space and Tab move and turn the piece, Escape goes back;\n"
     "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen.\n"
@@ -33,14 +35,14 @@ DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments)
     }
     return {DesktopCommand::Action::kReplay, arguments[1]};
   }
-  if (arguments.size() == 1 && first == "--help") {
+  if (arguments.size() == 1 && IsHelpOption(first)) {
     return {DesktopCommand::Action::kPrint, kHelp};
   }
-  if (arguments.size() == 1 && first == "--version") {
+  if (arguments.size() == 1 && IsVersionOption(first)) {
     return {DesktopCommand::Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"};
   }
   for (const std::string& argument : arguments) {
-    if (argument != "--help" && argument != "--version") {
+    if (!IsHelpOption(argument) && !IsVersionOption(argument)) {
       const char* what = argument.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument";
       return {DesktopCommand::Action::kBad,
               std::string("stakblok: ") + what + " '" + argument + "' (see stakblok --help)"};

@@ -15,8 +15,8 @@ struct DesktopCommand {
 };
 
 // Reads the command line of `stakblok` (without the program name): nothing to play,
-// --replay FILE to play a replay back, --help or --version to print their text; anything else
-// is a bad command line with a one-line message.
+// --replay FILE to play a replay back, --help (-h) or --version (-v) to print their text;
+// anything else is a bad command line with a one-line message.
 DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace stakblok

@@ -13,6 +13,7 @@ add_library(stakblok_headless
   ${CMAKE_CURRENT_LIST_DIR}/headless_run.cpp)
 target_link_libraries(stakblok_headless PUBLIC stakblok_run stakblok_recorded stakblok_virtual
                                                stakblok_screenshot)
+target_compile_definitions(stakblok_headless PRIVATE STAKBLOK_VERSION="${PROJECT_VERSION}")
 
 # The real program: the main flow on the virtual backend.
 add_executable(stakblok-headless ${CMAKE_CURRENT_LIST_DIR}/headless_main.cpp)

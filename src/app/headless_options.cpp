@@ -1,5 +1,7 @@
 #include "app/headless_options.h"
 
+#include "app/standard_options.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +71,9 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
   bool clockGiven = false;
   for (std::size_t i = 0; i < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
+    if (IsHelpOption(option) || IsVersionOption(option)) {
+      throw BadInput(option + " goes alone");
+    }
     if (i + 1 == arguments.size()) {
       throw BadInput(option.rfind("--", 0) == 0 ? option + " needs a value"
                                                 : "unexpected argument " + option);

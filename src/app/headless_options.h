@@ -29,6 +29,7 @@ inline constexpr std::string_view kHeadlessUsage =
     "                         [--settings FILE]\n"
     "       stakblok-headless --replay FILE [--script FILE|-] [--settings FILE]\n"
     "                         [the outputs above]\n"
+    "       stakblok-headless --help | -h | --version | -v\n"
     "The settings and the record are read from and written to FILE, by default\n"
     "stakblok.dat in the current folder, as the game does; the games are recorded in\n"
     "replays/ beside it.\n";

@@ -6,6 +6,7 @@
 #include "app/headless_machine.h"
 #include "app/headless_outputs.h"
 #include "app/recorded_routines.h"
+#include "app/standard_options.h"
 
 namespace stakblok {
 namespace {
@@ -82,6 +83,14 @@ int RunHeadlessReplay(const HeadlessOptions& options, const Routine& routine) {
 }
 
 int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Routine& routine) {
+  if (arguments.size() == 1 && IsHelpOption(arguments.front())) {
+    std::cout << kHeadlessUsage;
+    return kExitEnded;
+  }
+  if (arguments.size() == 1 && IsVersionOption(arguments.front())) {
+    std::cout << "stakblok-headless " STAKBLOK_VERSION "\n";
+    return kExitEnded;
+  }
   HeadlessOptions options;
   try {
     options = ReadCommandLine(arguments);

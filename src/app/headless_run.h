@@ -22,8 +22,9 @@ int RunHeadless(const HeadlessOptions& options, const Routine& routine);
 int RunHeadlessReplay(const HeadlessOptions& options, const Routine& routine);
 
 // The whole runner: reads the command line (without the program name) and runs `routine` with
-// every game it plays recorded in replays/, or plays back the replay it names. A bad command
-// line or script ends with status 2 and a message on standard error.
+// every game it plays recorded in replays/, or plays back the replay it names; --help (-h) and
+// --version (-v), alone, print the usage or the version on standard output. A bad command line
+// or script ends with status 2 and a message on standard error.
 int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Routine& routine);
 
 }  // namespace stakblok

@@ -17,16 +17,21 @@ TEST(DesktopCommandLineTest, PlaysPrintsOrRefusesInOneLine) {
     std::string text;  // the start of it
   } cases[] = {
       {{}, Action::kPlay, ""},
-      {{"--help"}, Action::kPrint, "Usage: stakblok [--replay FILE | --help | --version]\n"},
+      {{"--help"},
+       Action::kPrint,
+       "Usage: stakblok [--replay FILE | --help | -h | --version | -v]\n"},
+      {{"-h"}, Action::kPrint, "Usage: stakblok "},
       {{"--replay", "a game.replay"}, Action::kReplay, "a game.replay"},
       {{"--replay"}, Action::kBad, "stakblok: --replay takes one FILE"},
       {{"--replay", "a", "b"}, Action::kBad, "stakblok: --replay takes one FILE"},
       {{"--version"}, Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"},
       {{"--frob"}, Action::kBad, "stakblok: unknown option '--frob' (see stakblok --help)"},
-      {{"-h"}, Action::kBad, "stakblok: unknown option '-h'"},
+      {{"-v"}, Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"},
+      {{"-x"}, Action::kBad, "stakblok: unknown option '-x'"},
       {{"game.dat"}, Action::kBad, "stakblok: unexpected argument 'game.dat'"},
       {{"--help", "--frob"}, Action::kBad, "stakblok: unknown option '--frob'"},
       {{"--help", "--version"}, Action::kBad, "stakblok: --help and --version go alone"},
+      {{"-v", "-h"}, Action::kBad, "stakblok: --help and --version go alone"},
   };
   for (const auto& tested : cases) {
     const DesktopCommand command = ReadDesktopCommandLine(tested.arguments);

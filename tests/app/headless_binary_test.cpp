@@ -101,9 +101,9 @@ TEST_F(HeadlessBinaryTest, SettingsNamesTheFileToUseInsteadOfTheFolders) {
   EXPECT_EQ(Read("bot.dat"), " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 4 \r\n");
   EXPECT_FALSE(std::filesystem::exists(File("stakblok.dat")));
 
-  EXPECT_EQ(Run("--help"), 2);
-  EXPECT_NE(Read("errors.txt").find("[--settings FILE]"), std::string::npos);
-  EXPECT_NE(Read("errors.txt").find("stakblok.dat in the current folder"), std::string::npos);
+  EXPECT_EQ(Run("--help >usage.txt"), 0);
+  EXPECT_NE(Read("usage.txt").find("[--settings FILE]"), std::string::npos);
+  EXPECT_NE(Read("usage.txt").find("stakblok.dat in the current folder"), std::string::npos);
 }
 
 }  // namespace

@@ -193,6 +193,22 @@ TEST_F(HeadlessRunTest, ABadScriptEndsWithStatusTwoNamingTheFileAndLine) {
   EXPECT_NE(errors_.find(script + ": line 3: unknown key \"Jump\""), std::string::npos) << errors_;
 }
 
+TEST_F(HeadlessRunTest, HelpAndVersionAloneAreAnsweredOnStandardOutput) {
+  const struct {
+    const char* option;
+    std::string printed;
+  } cases[] = {{"--help", std::string(kHeadlessUsage)},
+               {"-h", std::string(kHeadlessUsage)},
+               {"--version", "stakblok-headless " STAKBLOK_VERSION "\n"},
+               {"-v", "stakblok-headless " STAKBLOK_VERSION "\n"}};
+  for (const auto& tested : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({tested.option}, NeverRuns), 0) << tested.option;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), tested.printed) << tested.option;
+    EXPECT_EQ(errors_, "") << tested.option;
+  }
+}
+
 TEST_F(HeadlessRunTest, ABadCommandLineEndsWithStatusTwo) {
   const std::vector<std::vector<std::string>> commandLines = {
       {"--clock"},
@@ -200,6 +216,8 @@ TEST_F(HeadlessRunTest, ABadCommandLineEndsWithStatusTwo) {
       {"--volume", "3"},
       {"stray"},
       {"--script", File("no-such-script.txt")},
+      {"--dump", "screen.bin", "-h"},
+      {"--version", "--help"},
   };
   for (const auto& arguments : commandLines) {
     EXPECT_EQ(Run(arguments, NeverRuns), 2) << arguments.front();
