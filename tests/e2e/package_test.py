@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Install and package: `cmake --install` lays out the programs, the menu entry, the icons, the
-metainfo and the manual page where desktops look for them; `cpack -G DEB` packs the same files
-into a .deb for /usr, with its fields and library dependencies, a tree that appstreamcli accepts
-as a whole; and the game taken out of the .deb starts from its own menu entry, in the folder the
-entry promises, and the headless runner runs.
+"""Install and package: `cmake --install` lays out the programs in PREFIX/games, the menu entry,
+the icons, the metainfo, the manual page and the documents where desktops and readers look for
+them; the Debian package that debian/ builds holds the same files under /usr, with its fields
+and library dependencies, a tree that appstreamcli accepts as a whole. From either, the game
+starts from its own menu entry, in the folder the entry promises, and the headless runner runs.
 
-    package_test.py --build BUILD --version VERSION --output FOLDER"""
+    package_test.py --build BUILD --version VERSION --output FOLDER
+    package_test.py --deb PACKAGE.deb --version VERSION --output FOLDER"""
 
 import argparse
 import gzip
@@ -24,12 +25,19 @@ from xsession import TestFailure, XSession
 APP_ID = "io.github.stakblok.Stakblok"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 EXPECTED_FILES = {
-    "bin/stakblok",
-    "bin/stakblok-headless",
+    "games/stakblok",
+    "games/stakblok-headless",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
     "share/man/man6/stakblok.6.gz",
+    "share/man/man6/stakblok-headless.6.gz",
+    "share/doc/stakblok/README.md",
+    "share/doc/stakblok/replay-format.md",
 } | {f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
+# What Debian's tools add to the install in the package.
+DEBIAN_FILES = {f"share/doc/stakblok/{name}"
+                for name in ("copyright", "changelog.gz", "changelog.Debian.gz")} | {
+                    "share/lintian/overrides/stakblok"}
 
 
 def run(*command, **options):
@@ -57,70 +65,79 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
-def check_install_tree(prefix, version):
-    found = files_under(prefix)
-    check(found == EXPECTED_FILES, f"installed {sorted(found ^ EXPECTED_FILES)} unlike expected")
+def check_install_tree(tree, prefix, version, expected):
+    """The files under `tree`, which the system sees under `prefix`."""
+    found = files_under(tree)
+    check(found == expected, f"installed {sorted(found ^ expected)} unlike expected")
     for name in ("stakblok", "stakblok-headless"):
-        check(os.access(os.path.join(prefix, "bin", name), os.X_OK), f"bin/{name} cannot run")
+        check(os.access(os.path.join(tree, "games", name), os.X_OK), f"games/{name} cannot run")
     for size in ICON_SIZES:
-        icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
+        icon = os.path.join(tree, f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
         check(png_size(icon) == (size, size), f"the {size}x{size} icon is {png_size(icon)}")
-    with gzip.open(os.path.join(prefix, "share/man/man6/stakblok.6.gz"), "rt") as page:
+    man = os.path.join(tree, "share/man/man6")
+    check(os.readlink(os.path.join(man, "stakblok-headless.6.gz")) == "stakblok.6.gz",
+          "the headless runner's manual page is not a link to the game's")
+    with gzip.open(os.path.join(man, "stakblok.6.gz"), "rt") as page:
         title = page.readline()
         check(title.startswith(".TH STAKBLOK 6 ") and f'"Stakblok {version}"' in title,
               f"the manual page's title is {title!r}, not of Stakblok {version}")
-    metainfo = ElementTree.parse(os.path.join(prefix, f"share/metainfo/{APP_ID}.metainfo.xml"))
+        documents = f"{prefix}/share/doc/stakblok/replay-format.md"
+        check(documents in page.read(), f"the manual page does not name {documents}")
+    metainfo = ElementTree.parse(os.path.join(tree, f"share/metainfo/{APP_ID}.metainfo.xml"))
     newest = metainfo.find("releases/release").get("version")
     check(newest == version, f"the metainfo's newest release is {newest}, not {version}")
-    print(f"ok: cmake --install lays out {len(found)} files")
+    desktop_file = os.path.join(tree, f"share/applications/{APP_ID}.desktop")
+    report = run("desktop-file-validate", desktop_file)
+    check(report == "", f"desktop-file-validate: {report}")
+    with open(desktop_file) as entry:
+        keys = dict(line.rstrip("\n").split("=", 1) for line in entry
+                    if "=" in line and not line.startswith("#"))
+    game = f"{prefix}/games/stakblok"
+    check(keys["TryExec"] == game, f"the entry's TryExec is {keys['TryExec']}, not {game}")
+    check(exec_arguments(keys["Exec"])[-1].endswith(f'exec "{game}"'),
+          f"the entry's Exec {keys['Exec']} does not end by starting {game}")
+    print(f"ok: {len(found)} files laid out for {prefix}")
 
 
-def build_package(build, folder):
-    run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-G", "DEB", "-B", folder)
-    packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
-    check(len(packages) == 1, f"cpack made {packages}")
-    return os.path.join(folder, packages[0])
-
-
-def check_package(package, version, install_prefix, root):
+def check_package(package, version, root):
     fields = {name: run("dpkg-deb", "--field", package, name).strip()
               for name in ("Package", "Version", "Section", "Maintainer", "Depends")}
-    check(fields["Package"] == "stakblok" and fields["Version"] == version,
-          f"the package is {fields['Package']} {fields['Version']}")
+    check(fields["Package"] == "stakblok" and fields["Version"].startswith(f"{version}-"),
+          f"the package is {fields['Package']} {fields['Version']}, not of {version}")
     check(fields["Section"] == "games", f"section {fields['Section']}")
     check(re.fullmatch(r".+ <[^@ ]+@[^> ]+>", fields["Maintainer"]),
           f"maintainer {fields['Maintainer']!r}")
     for library in ("libc6", "libsdl2-2.0-0", "libpng16-16"):
         check(library in fields["Depends"], f"Depends: {fields['Depends']} lacks {library}")
-    listed = {line.split()[-1] for line in run("dpkg-deb", "--contents", package).splitlines()}
+    listed = {line.split()[5] for line in run("dpkg-deb", "--contents", package).splitlines()}
     run("dpkg-deb", "--extract", package, root)
-    extracted = files_under(os.path.join(root, "usr"))
-    check(extracted == files_under(install_prefix),
-          f"the .deb holds {sorted(extracted ^ files_under(install_prefix))} unlike the install")
-    check({f"./usr/{name}" for name in extracted} <= listed, "dpkg-deb --contents lacks files")
+    check_install_tree(os.path.join(root, "usr"), "/usr", version,
+                       EXPECTED_FILES | DEBIAN_FILES)
+    check({f"./usr/{name}" for name in files_under(os.path.join(root, "usr"))} <= listed,
+          "dpkg-deb --contents lacks files")
+    with gzip.open(os.path.join(root, "usr/share/doc/stakblok/changelog.gz"), "rt") as changes:
+        check(f"\n## {version} (" in changes.read(), f"the upstream changelog lacks {version}")
     report = run("appstreamcli", "validate-tree", "--no-net", root)
     check(not re.search(r"error|warning", report, re.IGNORECASE), report)
     print(f"ok: the .deb {os.path.basename(package)} holds the installed files, "
           f"depends on {fields['Depends']}")
 
 
-def check_headless_runs(root, folder):
+def check_headless_runs(games, folder):
     with open(os.path.join(folder, "script.txt"), "w") as script:
         script.write("wait 8\n")
-    run(os.path.join(root, "usr/bin/stakblok-headless"), "--script", "script.txt", "--text",
+    run(os.path.join(games, "stakblok-headless"), "--script", "script.txt", "--text",
         "menu.txt", cwd=folder)
     with open(os.path.join(folder, "menu.txt"), encoding="utf-8") as text:
         check("Play the Game" in text.read(), "the headless runner shows no main menu")
     print("ok: the packaged stakblok-headless shows the main menu")
 
 
-def exec_arguments(desktop_file):
-    """The program and arguments of the entry's Exec key, unquoted as launchers do: first the
+def exec_arguments(key):
+    """The program and arguments of an entry's Exec key, unquoted as launchers do: first the
     escapes of a string value, then the double quotes of an argument with their own escapes."""
-    with open(desktop_file, encoding="utf-8") as entry:
-        line = next(line for line in entry if line.startswith("Exec="))
     value = re.sub(r"\\(.)", lambda m: {"s": " ", "n": "\n", "t": "\t", "r": "\r"}.get(
-        m.group(1), m.group(1)), line[len("Exec="):].rstrip("\n"))
+        m.group(1), m.group(1)), key)
     arguments, current, quoted, index = [], None, False, 0
     while index < len(value):
         char = value[index]
@@ -141,19 +158,22 @@ def exec_arguments(desktop_file):
     return arguments + ([current] if current is not None else [])
 
 
-def check_game_starts_from_its_entry(root, folder, output):
-    """Runs the entry's command as a launcher would, with a fresh home and the packaged
-    programs first on the path: a window opens and the settings file lands in the game's
-    data folder."""
+def check_game_starts_from_its_entry(tree, prefix, folder, output):
+    """Runs the entry's command as a launcher would, with a fresh home, the programs' folder
+    `prefix`/games being `tree`/games here: a window opens and the settings file lands in the
+    game's data folder."""
     home = os.path.join(folder, "home")
     os.makedirs(home)
-    desktop_file = os.path.join(root, f"usr/share/applications/{APP_ID}.desktop")
+    desktop_file = os.path.join(tree, f"share/applications/{APP_ID}.desktop")
     data_file = os.path.join(home, ".local/share/stakblok/stakblok.dat")
+    with open(desktop_file, encoding="utf-8") as entry:
+        key = next(line for line in entry if line.startswith("Exec="))[len("Exec="):].rstrip("\n")
+    command = [argument.replace(f"{prefix}/games/", os.path.join(tree, "games/"))
+               for argument in exec_arguments(key)]
     with XSession(output) as session:
         session.environment.pop("XDG_DATA_HOME", None)
-        session.environment.update(
-            HOME=home, PATH=os.path.join(root, "usr/bin") + os.pathsep + os.environ["PATH"])
-        game = session.start(exec_arguments(desktop_file), home, "packaged-stakblok")
+        session.environment["HOME"] = home
+        game = session.start(command, home, "packaged-stakblok")
         window = session.find_window(game)
         with open(desktop_file) as entry:
             wm_class = next(line.strip()[len("StartupWMClass="):] for line in entry
@@ -174,21 +194,27 @@ def check_game_starts_from_its_entry(root, folder, output):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", required=True)
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument("--build", help="a CMake build folder, to install")
+    source.add_argument("--deb", help="the Debian package")
     parser.add_argument("--version", required=True)
     parser.add_argument("--output", required=True)
     arguments = parser.parse_args()
     os.makedirs(arguments.output, exist_ok=True)
     folder = tempfile.mkdtemp(prefix="stakblok-package-")
     try:
-        prefix, root, runs = (os.path.join(folder, name) for name in ("prefix", "root", "runs"))
+        runs = os.path.join(folder, "runs")
         os.makedirs(runs)
-        run("cmake", "--install", arguments.build, "--prefix", prefix)
-        check_install_tree(prefix, arguments.version)
-        package = build_package(arguments.build, os.path.join(folder, "package"))
-        check_package(package, arguments.version, prefix, root)
-        check_headless_runs(root, runs)
-        check_game_starts_from_its_entry(root, folder, arguments.output)
+        if arguments.build:
+            tree = prefix = os.path.join(folder, "prefix")
+            run("cmake", "--install", arguments.build, "--prefix", prefix)
+            check_install_tree(tree, prefix, arguments.version, EXPECTED_FILES)
+        else:
+            root, prefix = os.path.join(folder, "root"), "/usr"
+            tree = root + prefix
+            check_package(os.path.abspath(arguments.deb), arguments.version, root)
+        check_headless_runs(os.path.join(tree, "games"), runs)
+        check_game_starts_from_its_entry(tree, prefix, folder, arguments.output)
     except (TestFailure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
