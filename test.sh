@@ -2,8 +2,11 @@
 # Checks the layout of every C++ source file; builds everything and runs every test: with g++
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then with clang++ (warnings are errors in
 # both); then the game and the headless runner as packagers build them (Release, Debian's build
-# flags); then the fuzz targets, each for about 30 s (STAKBLOK_FUZZ_SECONDS), all at once; then the
-# browser game in Chromium; then the Windows release, cross-built and tested under Wine.
+# flags), the Release build twice from two folders, byte for byte; then the Debian package, built
+# twice from two folders, byte for byte, checked by lintian and unpacked, its game started from
+# its menu entry under Xvfb; then the fuzz targets, each for about 30 s (STAKBLOK_FUZZ_SECONDS),
+# all at once; then the browser game in Chromium; then the Windows release, cross-built and
+# tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps test
@@ -21,6 +24,9 @@ done
 
 echo "== packagers' builds"
 tools/build-like-packagers "$jobs"
+
+echo "== Debian package"
+tools/check-debian-package "$jobs"
 
 echo "== fuzz"
 cmake --preset fuzz -DSTAKBLOK_FUZZ_SECONDS="${STAKBLOK_FUZZ_SECONDS:-30}" >/dev/null
