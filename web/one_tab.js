@@ -20,9 +20,9 @@ function holdUntilAsked(channel, onTakenAway) {
 }
 
 // Resolves once this tab holds the game: at once when no other tab has it, else after
-// `askTakeOver(take)` has shown the question and the player has called take(), or at once
-// after a take-over asked for before a reload (`takeOver`). Resolves to true when the player's
-// own click took it over, so the program may start (and sound) without another action.
+// `askTakeOver(take)` has shown the question and the player has called take(); with `takeOver`
+// (the player has asked already) once the other tab has let go. Resolves to true when the
+// player's own click took it over, so the program may start (and sound) without another action.
 export function holdTheGame({takeOver, askTakeOver, onTakenAway}) {
   if (!navigator.locks || typeof BroadcastChannel !== 'function') return Promise.resolve(false);
   const channel = new BroadcastChannel(channelName);
@@ -35,7 +35,7 @@ export function holdTheGame({takeOver, askTakeOver, onTakenAway}) {
       });
     };
     if (takeOver) {
-      waitForTurn(false);
+      waitForTurn(true);
       return;
     }
     navigator.locks.request(lockName, {ifAvailable: true}, (lock) => {

@@ -3,20 +3,29 @@
 // save. One tab plays at a time (one_tab.js), so no tab writes back an older copy of the
 // record. Browsers let a page sound only after the player has acted, so the program starts with
 // the first action the browser counts as one. A missing or damaged game file is said plainly.
+// The bar below the picture offers the kept replays for download, plays a replay opened from a
+// file (or dropped on the picture) in the page, and on touch screens goes fullscreen.
+import {watchGamepads} from './gamepads.js';
 import {holdTheGame} from './one_tab.js';
 import {addTouchControls, isTouchDevice} from './touch_controls.js';
+import {keepOffline} from './updates.js';
 
 const folder = '/stakblok';
+const openedReplay = '/tmp/opened.replay';
 const overlay = document.getElementById('overlay');
 const message = document.getElementById('message');
 const action = document.getElementById('action');
+const status = document.getElementById('status');
 const reload = {label: 'Reload', run: () => location.reload()};
-let started = false;
+let running = false;  // whether the program runs (a game or a replay)
+let holding = false;  // whether this tab holds the game
+let cancelStart = () => {};  // stops waiting for the first action
 let programEnded = null;  // what to do once the program has ended, when not the usual
-const showTextEntry =
-    isTouchDevice() ? addTouchControls((name) => Module.pressKey && Module.pressKey(name)) : () => {};
+const press = (name) => Module.pressKey && Module.pressKey(name);
+const showTextEntry = isTouchDevice() ? addTouchControls(press) : () => {};
 
-// Shows `text` over the picture, with a button when `button` ({label, run}) is given.
+// Shows `text` over the picture, with a button when `button` ({label, run}) is given, which
+// then has the focus.
 function showMessage(text, button = null) {
   message.textContent = text;
   action.hidden = !button;
@@ -25,10 +34,18 @@ function showMessage(text, button = null) {
     action.onclick = button.run;
   }
   overlay.hidden = false;
+  if (button) action.focus();
 }
 
 function hideMessage() {
   overlay.hidden = true;
+}
+
+// Says `text` in the bar for a while.
+function say(text) {
+  status.textContent = text;
+  clearTimeout(say.timer);
+  say.timer = setTimeout(() => (status.textContent = ''), 5000);
 }
 
 function failLoading(what, cause) {
@@ -39,22 +56,24 @@ function failLoading(what, cause) {
 }
 
 // Calls `start` once, on the first input the browser counts as the player's activation (a key
-// other than a modifier or Escape, a click, a tap). Browsers without navigator.userActivation
-// take the first key release, click or tap.
+// other than a modifier or Escape, a click, a tap) outside the bar. Browsers without
+// navigator.userActivation take the first key release, click or tap.
 function onFirstActivation(start) {
   const types = ['keydown', 'keyup', 'pointerup', 'touchend', 'click'];
-  const take = (event) => {
+  const bar = document.getElementById('bar');
+  const stop = () => types.forEach((type) => window.removeEventListener(type, take, true));
+  function take(event) {
     const active =
         navigator.userActivation ? navigator.userActivation.isActive : event.type !== 'keydown';
-    if (!active) return;
+    if (!active || bar.contains(event.target)) return;
     // The starting action is the page's alone: the program never sees it as a key.
     event.preventDefault();
     event.stopImmediatePropagation();
-    types.forEach((type) => window.removeEventListener(type, take, true));
+    stop();
     start();
-  };
+  }
   types.forEach((type) => window.addEventListener(type, take, true));
-  return () => types.forEach((type) => window.removeEventListener(type, take, true));
+  return stop;
 }
 
 // The write-back stores a file only when its time of change differs, to the millisecond, from
@@ -79,19 +98,22 @@ function stampRenames(FS, mount) {
   };
 }
 
-// The folder lives in IndexedDB: read back here, before the program starts, and written back by
-// the program itself, since Emscripten's file system writes a mount back whenever a file in it
-// is flushed (fsync). A save flushes its fresh file and then the folder once the fresh file has
-// replaced the old one, and waits for both; each write-back is one IndexedDB transaction, so the
-// kept file is the old content or the new one, never a mix.
-function keepFolder() {
+// The folder lives in IndexedDB: mounted once, read back before each start of the program, and
+// written back by the program itself, since Emscripten's file system writes a mount back
+// whenever a file in it is flushed (fsync). A save flushes its fresh file and then the folder
+// once the fresh file has replaced the old one, and waits for both; each write-back is one
+// IndexedDB transaction, so the kept file is the old content or the new one, never a mix.
+function mountFolder() {
   const FS = Module.FS;
   FS.mkdir(folder);
   stampRenames(FS, FS.mount(FS.filesystems.IDBFS, {}, folder).mount);
+}
+
+function readFolder() {
   return new Promise((resolve) => {
-    FS.syncfs(true, (error) => {
+    Module.FS.syncfs(true, (error) => {
       if (error) console.warn('Stakblok: the kept settings could not be read', error);
-      FS.chdir(folder);
+      Module.FS.chdir(folder);
       resolve();
     });
   });
@@ -100,7 +122,7 @@ function keepFolder() {
 // The replays the program keeps in the folder: a link gives the file `pick` chooses among the
 // names there, as a download, and leaves the keys to the game.
 const gameReplay = /^(\d{4}-\d\d-\d\d-\d{6})(?:-(\d+))?\.replay$/;
-function offerReplay(link, pick) {
+function offerReplay(link, pick, missing) {
   link.addEventListener('click', (event) => {
     event.preventDefault();
     link.blur();
@@ -112,14 +134,23 @@ function offerReplay(link, pick) {
       // No game kept yet, or the program not loaded.
     }
     const name = pick(names);
-    link.title = name ? '' : 'No game kept yet';
-    if (!name) return;
-    const save = document.createElement('a');
-    save.href = URL.createObjectURL(new Blob([Module.FS.readFile(`${shelf}/${name}`)], {type: 'text/plain'}));
-    save.download = name;
-    save.click();
-    setTimeout(() => URL.revokeObjectURL(save.href), 60000);
+    if (!name) {
+      say(missing);
+      return;
+    }
+    download(name, Module.FS.readFile(`${shelf}/${name}`));
   });
+}
+
+// Downloads `bytes` as the file `name`. The address of the download before is let go now, that
+// one being surely under way.
+function download(name, bytes) {
+  if (download.address) URL.revokeObjectURL(download.address);
+  download.address = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+  const save = document.createElement('a');
+  save.href = download.address;
+  save.download = name;
+  save.click();
 }
 
 // The newest game: the latest stamp, and of one stamp the highest number.
@@ -129,11 +160,8 @@ function newestGame(names) {
   return games.length ? games[games.length - 1][0] : undefined;
 }
 
-offerReplay(document.getElementById('last-replay'), newestGame);
-offerReplay(document.getElementById('record-replay'),
-            (names) => (names.includes('record.replay') ? 'record.replay' : undefined));
-
 function openAudio() {
+  if (Module.audioContext !== undefined) return;
   try {
     const audio = new AudioContext({sampleRate: 48000});
     audio.suspend();
@@ -141,33 +169,71 @@ function openAudio() {
       console.warn('Stakblok: no sound', error);
       return false;
     });
-    return audio;
+    Module.audioContext = audio;
   } catch (error) {
     console.warn('Stakblok: no sound', error);
-    return null;
+    Module.audioContext = null;
   }
 }
 
-function startProgram() {
+// Runs the program with `args`; `ended` is what the page does once it has ended.
+function runProgram(args, ended = null) {
+  cancelStart();
   hideMessage();
-  started = true;
-  Module.audioContext = openAudio();
-  Module.callMain([]);
+  running = true;
+  programEnded = ended;
+  openAudio();
+  Module.callMain(args);
+}
+
+function startProgram() {
+  runProgram([]);
+}
+
+// Plays the replay `bytes` back in the page, once the program running now has ended.
+function playReplay(bytes) {
+  if (running) {
+    programEnded = () => playReplay(bytes);
+    Module.stopProgram();
+    return;
+  }
+  Module.FS.writeFile(openedReplay, bytes);
+  runProgram(['--replay', openedReplay], (code) => {
+    const text = code === 0 ? 'The replay has ended.' :
+                              'This replay could not be played: it is damaged, of another version, or does not play back the same.';
+    if (holding) showMessage(text, {label: 'Play', run: startProgram});
+    else offerTakeOver(text);
+  });
+}
+
+async function openReplay(file) {
+  if (!file) return;
+  if (!Module.calledRun) {
+    say('Stakblok is still loading: open the replay again in a moment.');
+    return;
+  }
+  playReplay(new Uint8Array(await file.arrayBuffer()));
+}
+
+// Shows `text` with the button that takes the game over from the tab that plays it now.
+function offerTakeOver(text) {
+  showMessage(text, {
+    label: 'Play here',
+    run: () => {
+      showMessage('Taking over from the other tab\u2026');
+      holdAndPlay(true);
+    },
+  });
 }
 
 // Another tab plays now: ends this tab's program (or its wait to start) and calls `release`.
-function giveUp(cancelStart, release) {
+function giveUp(release) {
+  holding = false;
   const done = () => {
-    showMessage('Stakblok is now open in another tab.', {
-      label: 'Play here',
-      run: () => {
-        sessionStorage.setItem('stakblok-take-over', '1');
-        location.reload();
-      },
-    });
+    offerTakeOver('Stakblok is now open in another tab.');
     release();
   };
-  if (!started) {
+  if (!running) {
     cancelStart();
     done();
     return;
@@ -176,10 +242,9 @@ function giveUp(cancelStart, release) {
   Module.stopProgram();
 }
 
-async function run() {
-  let cancelStart = () => {};
-  const takeOver = sessionStorage.getItem('stakblok-take-over') === '1';
-  sessionStorage.removeItem('stakblok-take-over');
+// Takes the game (at once with `takeOver`, the player having asked), reads the kept folder and
+// starts the program, at once when the player's click took the game over.
+async function holdAndPlay(takeOver) {
   const activated = await holdTheGame({
     takeOver,
     askTakeOver: (take) => showMessage('Stakblok is open in another tab.', {
@@ -189,10 +254,11 @@ async function run() {
         take();
       },
     }),
-    onTakenAway: (release) => giveUp(cancelStart, release),
+    onTakenAway: giveUp,
   });
+  holding = true;
   showMessage('Loading\u2026');
-  await keepFolder();
+  await readFolder();
   if (activated) {
     startProgram();
     return;
@@ -201,20 +267,50 @@ async function run() {
   cancelStart = onFirstActivation(startProgram);
 }
 
+function addBar() {
+  offerReplay(document.getElementById('last-replay'), newestGame, 'No game kept yet.');
+  offerReplay(document.getElementById('record-replay'),
+              (names) => (names.includes('record.replay') ? 'record.replay' : undefined), 'No record set yet.');
+  const picker = document.getElementById('replay-file');
+  document.getElementById('open-replay').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', () => {
+    openReplay(picker.files[0]);
+    picker.value = '';
+  });
+  const picture = document.getElementById('picture');
+  picture.addEventListener('dragover', (event) => event.preventDefault());
+  picture.addEventListener('drop', (event) => {
+    event.preventDefault();
+    openReplay(event.dataTransfer.files[0]);
+  });
+  // Fullscreen, keeping the screen's orientation as it is where the browser allows.
+  document.getElementById('fullscreen').addEventListener('click', async () => {
+    try {
+      await document.documentElement.requestFullscreen({navigationUI: 'hide'});
+      await screen.orientation?.lock?.(screen.orientation.type);
+    } catch (error) {
+      console.info('Stakblok: fullscreen or its orientation refused', error);
+    }
+  });
+}
+
 window.Module = {
   canvas: document.getElementById('screen'),
   onRuntimeInitialized() {
-    run();
+    mountFolder();
+    holdAndPlay(false);
   },
   onTextEntry(shown) {
     showTextEntry(shown);
   },
-  onProgramEnd() {
+  onProgramEnd(code) {
+    running = false;
+    showTextEntry(false);
     if (programEnded) {
-      programEnded();
+      programEnded(code);
       return;
     }
-    showMessage('Stakblok has ended.', {label: 'Play again', run: () => location.reload()});
+    showMessage('Stakblok has ended.', holding ? {label: 'Play again', run: startProgram} : null);
   },
   onAbort(what) {
     if (Module.calledRun) {
@@ -226,6 +322,8 @@ window.Module = {
   },
 };
 
+addBar();
+watchGamepads(press);
 const script = document.createElement('script');
 script.src = 'stakblok.js';
 script.onerror = (error) => failLoading('its script (stakblok.js)', error);
@@ -233,9 +331,4 @@ script.onload = () => {
   if (typeof Module.callMain !== 'function') failLoading('its script (stakblok.js)', 'no program in it');
 };
 document.body.append(script);
-
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('service-worker.js').catch((error) => {
-    console.warn('Stakblok: no offline copy', error);
-  });
-}
+keepOffline();

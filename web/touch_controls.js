@@ -1,37 +1,20 @@
-// On-screen keys for touch screens: the arrows on one side of the picture (below it when the
-// screen stands upright), Space, Tab, Enter and Escape on the other. A key held down repeats as
-// a keyboard's does. While the program reads a line of text (the record holder's name), a text
-// field opens the device's own keyboard and a Backspace key appears.
+// On-screen keys for touch screens, laid out by the page itself (index.html, style.css): the
+// arrows on one side of the picture (below it when the screen stands upright), the turns, Enter,
+// Escape and Pause on the other, each named by what it does with its keyboard key beside. A key
+// held down repeats as a keyboard's does. While the program reads a line of text (the record
+// holder's name), a text field over the lower half of the picture opens the device's keyboard,
+// with a Backspace key beside it.
 
 // Keyboard-like repeat: the first repeat after half a second, then 30 a second.
 const repeatDelayMillis = 500;
 const repeatMillis = 33;
 
-const moves = [
-  {name: 'Up', key: 'ArrowUp', label: '\u2191'},
-  {name: 'Left', key: 'ArrowLeft', label: '\u2190'},
-  {name: 'Right', key: 'ArrowRight', label: '\u2192'},
-  {name: 'Down', key: 'ArrowDown', label: '\u2193'},
-];
-const actions = [
-  {name: 'Space', key: ' ', label: 'Space'},
-  {name: 'Tab', key: 'Tab', label: 'Tab'},
-  {name: 'Escape', key: 'Escape', label: 'Esc'},
-  {name: 'Enter', key: 'Enter', label: 'Enter'},
-];
-const backspace = {name: 'Backspace', key: 'Backspace', label: '\u232b'};
-
 export function isTouchDevice() {
-  return matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  return matchMedia('(any-pointer: coarse)').matches;
 }
 
-// A button that sends `key` through `press` when touched, and again and again while held.
-function keyButton({name, key, label}, press) {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.className = 'key';
-  button.textContent = label;
-  button.setAttribute('aria-label', name);
+// Makes `button` send `key` through `press` when touched, and again and again while held.
+function makeKey(button, key, press) {
   let timer = null;
   const stop = () => {
     clearTimeout(timer);
@@ -42,6 +25,7 @@ function keyButton({name, key, label}, press) {
     timer = setTimeout(repeat, repeatMillis);
   };
   button.addEventListener('pointerdown', (event) => {
+    // The focus stays where it is (in the name field, whose keyboard stays open).
     event.preventDefault();
     button.setPointerCapture(event.pointerId);
     stop();
@@ -55,31 +39,15 @@ function keyButton({name, key, label}, press) {
   button.addEventListener('click', (event) => {
     if (event.detail === 0) press(key);
   });
-  return button;
 }
 
-function pad(id, keys, press) {
-  const group = document.createElement('div');
-  group.id = id;
-  group.className = 'pad';
-  group.append(...keys.map((key) => keyButton(key, press)));
-  return group;
-}
-
-// The text field for the device's keyboard: what is typed into it goes to the program as key
-// presses, and what is deleted as Backspaces. Keys that the page takes as keys themselves
-// (a hardware keyboard's) never reach the field, so nothing is sent twice.
+// The text field for the device's keyboard, the one way text reaches the program while it is
+// open: what is typed into it goes to the program as key presses, and what is deleted as
+// Backspaces, whether a soft keyboard or a real one typed it (the page leaves the keys typed
+// into a field to the field).
 function typingBar(press) {
-  const bar = document.createElement('div');
-  bar.id = 'typing';
-  bar.hidden = true;
-  const field = document.createElement('input');
-  field.type = 'text';
-  field.id = 'typed';
-  field.setAttribute('aria-label', 'Name');
-  field.autocomplete = 'off';
-  field.spellcheck = false;
-  field.enterKeyHint = 'done';
+  const bar = document.getElementById('typing');
+  const field = document.getElementById('typed');
   let sent = '';
   field.addEventListener('input', () => {
     const typed = Array.from(field.value);
@@ -90,29 +58,25 @@ function typingBar(press) {
     for (const character of typed.slice(same)) press(character);
     sent = field.value;
   });
-  // Backspace takes the last character off the field too.
-  const erase = (key) => {
+  // The Backspace key takes the last character off the field too.
+  makeKey(bar.querySelector('.key'), 'Backspace', (key) => {
     sent = field.value = Array.from(field.value).slice(0, -1).join('');
     press(key);
-  };
-  bar.append(field, keyButton(backspace, erase));
-  const show = (shown) => {
+  });
+  return (shown) => {
     field.value = '';
     sent = '';
     bar.hidden = !shown;
     if (shown) field.focus();
     else field.blur();
   };
-  return {bar, show};
 }
 
-// Adds the keys to the page; each sends its keydown name through `press`. Returns the routine
-// that shows (true) or hides (false) the text field.
+// Makes the page's keys send their keydown names through `press`. Returns the routine that
+// shows (true) or hides (false) the text field.
 export function addTouchControls(press) {
   const game = document.getElementById('game');
-  const typing = typingBar(press);
-  game.append(pad('moves', moves, press), pad('actions', actions, press), typing.bar);
-  document.body.classList.add('touch');
+  for (const button of game.querySelectorAll('.pad .key')) makeKey(button, button.dataset.key, press);
   game.addEventListener('contextmenu', (event) => event.preventDefault());
-  return typing.show;
+  return typingBar(press);
 }

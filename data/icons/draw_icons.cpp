@@ -1,6 +1,8 @@
 // Draws the Stakblok icon: a yellow T piece falling towards the one gap in a small stack, every
 // cell a bevelled block in the game's own solid style and palette colours, on a clear
-// background, as square RGBA PNGs in the sizes desktops ask for.
+// background, as square RGBA PNGs in the sizes desktops and browsers ask for; and for the
+// browser's app icons, which a device may cut to a circle or any rounded shape, a maskable one:
+// the icon within the central circle of the square, on opaque black.
 //
 //   stakblok-draw-icons FOLDER          writes FOLDER/stakblok-SIZE.png for each size
 //   stakblok-draw-icons --check FOLDER  exits 1 when a file there is missing or shows otherwise
@@ -21,10 +23,29 @@ namespace {
 
 using Image = std::vector<IconPixel>;
 
-constexpr std::array<int, 7> kSizes = {16, 24, 32, 48, 64, 128, 256};
+constexpr std::array<int, 9> kSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
+constexpr int kMaskableSize = 512;
+// The icon's side in the maskable one: 9/16 of it, whose corners stay within the circle of 4/5
+// of the side that every mask keeps.
+constexpr int kMaskableInside = kMaskableSize * 9 / 16;
 
 std::string FileFor(const std::string& folder, int size) {
   return folder + "/stakblok-" + std::to_string(size) + ".png";
+}
+
+Image DrawMaskableIcon() {
+  Image image(static_cast<std::size_t>(kMaskableSize) * kMaskableSize, IconPixel{0, 0, 0, 255});
+  const Image inside = DrawGameIcon(kMaskableInside);
+  const int offset = (kMaskableSize - kMaskableInside) / 2;
+  for (int y = 0; y < kMaskableInside; ++y) {
+    for (int x = 0; x < kMaskableInside; ++x) {
+      const IconPixel& pixel = inside[y * kMaskableInside + x];
+      if (pixel.alpha != 0) {
+        image[(y + offset) * kMaskableSize + x + offset] = pixel;
+      }
+    }
+  }
+  return image;
 }
 
 png_image Header(int size) {
@@ -57,19 +78,23 @@ bool IconMatches(const std::string& file, int size, const Image& image) {
   return matches;
 }
 
-int DrawIcons(const std::string& folder, bool check) {
-  int failures = 0;
-  for (int size : kSizes) {
-    std::string file = FileFor(folder, size);
-    Image image = DrawGameIcon(size);
-    bool done = check ? IconMatches(file, size, image) : WriteIcon(file, size, image);
-    if (!done) {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(),
-                   check ? "missing or not the drawn icon" : "cannot be written");
-      ++failures;
-    }
+// Writes `image` as `file`, or checks that `file` shows it; false (said) when not done.
+bool DrawIcon(const std::string& file, int size, const Image& image, bool check) {
+  const bool done = check ? IconMatches(file, size, image) : WriteIcon(file, size, image);
+  if (!done) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(),
+                 check ? "missing or not the drawn icon" : "cannot be written");
   }
-  return failures == 0 ? 0 : 1;
+  return done;
+}
+
+int DrawIcons(const std::string& folder, bool check) {
+  bool done = true;
+  for (int size : kSizes) {
+    done = DrawIcon(FileFor(folder, size), size, DrawGameIcon(size), check) && done;
+  }
+  done = DrawIcon(folder + "/maskable-512.png", kMaskableSize, DrawMaskableIcon(), check) && done;
+  return done ? 0 : 1;
 }
 
 }  // namespace

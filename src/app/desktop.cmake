@@ -6,8 +6,7 @@ target_compile_definitions(stakblok_desktop PRIVATE STAKBLOK_VERSION="${PROJECT_
 
 add_executable(stakblok ${CMAKE_CURRENT_LIST_DIR}/stakblok_main.cpp
                         ${CMAKE_CURRENT_LIST_DIR}/desktop_replay.cpp)
-target_link_libraries(stakblok PRIVATE stakblok_desktop stakblok_recorded stakblok_shell
-                                       stakblok_sdl)
+target_link_libraries(stakblok PRIVATE stakblok_desktop stakblok_replay_play stakblok_sdl)
 # On Windows: a program without a console, whose entry point SDL2main provides.
 if(WIN32)
   find_package(SDL2 REQUIRED)

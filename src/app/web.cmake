@@ -2,13 +2,13 @@
 # build folder: the page of web/ and the icons of data/ with stakblok.js and stakblok.wasm, a
 # service worker that keeps them for playing offline, and their precompressed forms.
 set(webSite ${PROJECT_BINARY_DIR}/site)
-set(webPage index.html style.css page.js one_tab.js touch_controls.js sound_worklet.js
-  manifest.webmanifest)
+set(webPage index.html style.css page.js one_tab.js touch_controls.js gamepads.js updates.js
+  sound_worklet.js manifest.webmanifest)
 set(webIcons stakblok-16.png stakblok-32.png stakblok-48.png stakblok-64.png stakblok-128.png
-  stakblok-256.png)
+  stakblok-192.png stakblok-256.png stakblok-512.png maskable-512.png)
 
 add_executable(stakblok-web ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
-target_link_libraries(stakblok-web PRIVATE stakblok_recorded stakblok_shell stakblok_web)
+target_link_libraries(stakblok-web PRIVATE stakblok_replay_play stakblok_web)
 set_target_properties(stakblok-web PROPERTIES
   OUTPUT_NAME stakblok SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${webSite})
 # The page starts the program itself (after the player's first action), keeps the working

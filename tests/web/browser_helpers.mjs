@@ -6,6 +6,8 @@ import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:
 import os from 'node:os';
 import path from 'node:path';
 
+import {after, before} from 'node:test';
+
 import {chromium} from 'playwright-core';
 
 import {serveFolder} from '../../web/serve.mjs';
@@ -18,6 +20,10 @@ assert.ok(site && headlessRunner, 'STAKBLOK_SITE and STAKBLOK_HEADLESS name the 
 
 // Text row 23, where the end of a game asks for Enter.
 export const enterRows = [176, 184];
+
+// How long a wait for the page may last. It guards against a hang only, so it is wide: a page
+// on a machine under load may take many times its usual time.
+export const hangMillis = 60000;
 
 // A folder of its own for each test file, removed by removeWorkFolder().
 export const workFolder = mkdtempSync(path.join(os.tmpdir(), 'stakblok-web-'));
@@ -79,11 +85,58 @@ export function launchBrowser() {
   return chromium.launch({executablePath: browserPath, args});
 }
 
+// Serves the site and starts Chromium before the tests of the file, then calls `setUp` (the
+// file's own preparations) with {url, browser}, and stops both (and removes the work folder)
+// after the tests.
+export function useSiteInBrowser(setUp = () => {}) {
+  const shared = {};
+  before(async () => {
+    ({server: shared.server, url: shared.url} = await serve());
+    shared.browser = await launchBrowser();
+    await setUp(shared);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+    removeWorkFolder();
+  });
+  return shared;
+}
+
 // In the page, before its own scripts: a check of the canvas against a picture, probes of what
 // reaches the sound output and of the samples handed to the sound device, and a console line for every message the page shows, so that a
 // test can wait for the start message without evaluating anything in the page (which would
 // count as the player's action).
 function installPageProbes() {
+  // What the page runs: animation frames, timer callbacks, and calls into the game's code (its
+  // WebAssembly exports, which every wake-up of the program goes through). The probes' own
+  // timers are not counted.
+  const activity = {frames: 0, timers: 0, gameCalls: 0};
+  window.pageActivity = activity;
+  const counted = (count, callback) => (typeof callback !== 'function' ? callback : (...args) => {
+    ++activity[count];
+    return callback(...args);
+  });
+  const own = {setTimeout: window.setTimeout.bind(window), setInterval: window.setInterval.bind(window)};
+  const frame = window.requestAnimationFrame.bind(window);
+  window.setTimeout = (callback, ...rest) => own.setTimeout(counted('timers', callback), ...rest);
+  window.setInterval = (callback, ...rest) => own.setInterval(counted('timers', callback), ...rest);
+  window.requestAnimationFrame = (callback) => frame(counted('frames', callback));
+  const countCalls = (instance) => {
+    const exports = {};
+    for (const [name, value] of Object.entries(instance.exports)) exports[name] = counted('gameCalls', value);
+    Object.defineProperty(instance, 'exports', {value: exports});
+    return instance;
+  };
+  const withCountedCalls = (made) => {
+    if (made instanceof WebAssembly.Instance) return countCalls(made);
+    countCalls(made.instance);
+    return made;
+  };
+  const [instantiate, instantiateStreaming] = [WebAssembly.instantiate, WebAssembly.instantiateStreaming];
+  WebAssembly.instantiate = (...args) => instantiate(...args).then(withCountedCalls);
+  WebAssembly.instantiateStreaming = (...args) => instantiateStreaming(...args).then(withCountedCalls);
+
   // How many pixels of the canvas rows [first, end) differ from `rgba` (base64, the whole 320 x
   // 200 picture).
   window.canvasDifferences = ({rgba, rows: [first, end]}) => {
@@ -111,7 +164,7 @@ function installPageProbes() {
         context.probe = context.createAnalyser();
         context.probe.fftSize = 2048;
         const samples = new Float32Array(2048);
-        context.probeTimer = setInterval(() => {
+        context.probeTimer = own.setInterval(() => {
           context.probe.getFloatTimeDomainData(samples);
           for (const sample of samples) window.soundPeak = Math.max(window.soundPeak, Math.abs(sample));
         }, 20);
@@ -147,6 +200,7 @@ export async function newPage(context) {
   const page = await context.newPage();
   page.errors = [];
   page.warnings = [];
+  page.setDefaultTimeout(hangMillis);
   page.on('pageerror', (error) => page.errors.push(error.message));
   page.on('console', (message) => {
     // The canvas check's own readbacks draw a hint about the canvas's reading speed.
@@ -159,8 +213,8 @@ export async function newPage(context) {
 
 // Waits for the page to show `text` over the picture ('' for nothing shown; a button's label
 // follows in brackets), without evaluating anything in it.
-export function overlayShown(page, text, timeout = 20000) {
-  return page.waitForEvent('console', {predicate: (message) => message.text() === `overlay: ${text}`, timeout});
+export function overlayShown(page, text) {
+  return page.waitForEvent('console', {predicate: (message) => message.text() === `overlay: ${text}`});
 }
 
 function pictureArgument(picture, rows) {
@@ -172,7 +226,7 @@ export function differences(page, picture, rows = [0, 200]) {
 }
 
 // Waits until the canvas rows show `picture`; fails with the number of pixels still differing.
-export async function waitForPicture(page, picture, {rows = [0, 200], timeout = 20000} = {}) {
+export async function waitForPicture(page, picture, {rows = [0, 200], timeout = hangMillis} = {}) {
   try {
     await page.waitForFunction((argument) => window.canvasDifferences(argument) === 0,
                                pictureArgument(picture, rows), {polling: 100, timeout});
@@ -193,14 +247,28 @@ export async function press(page, key, times = 1) {
   }
 }
 
-// Opens `url` and passes its start message with a key, as a player would.
-export async function startPage(page, url) {
+// Opens `url` and waits for its start message, evaluating nothing in the page (which would
+// count as the player's action).
+export async function openPage(page, url) {
   const shown = overlayShown(page, 'Press a key or tap to start');
   await page.goto(url);
   await shown;
+}
+
+// Opens `url` and passes its start message with `start` (a key by default), as a player would.
+export async function startPage(page, url, start = () => page.keyboard.press('Enter')) {
+  await openPage(page, url);
   const hidden = overlayShown(page, '');
-  await page.keyboard.press('Enter');
+  await start();
   await hidden;
+}
+
+// A new page of `context` that finds `text` kept as its settings file.
+export async function pageWithDataFile(context, url, text) {
+  const page = await newPage(context);
+  await page.goto(url + 'stakblok-16.png');
+  await storeDataFile(page, text);
+  return page;
 }
 
 // Presses Enter (or taps it, with `enter`) until the end of a game's screen has gone: Enter
@@ -260,7 +328,7 @@ export function storeDataFile(page, text) {
 
 // Waits until the kept settings file is `wanted` (a text, or a test of the text); resolves to
 // what it was last.
-export async function waitForStoredFile(page, wanted, timeout = 10000) {
+export async function waitForStoredFile(page, wanted, timeout = hangMillis) {
   const isWanted = typeof wanted === 'function' ? wanted : (text) => text === wanted;
   let stored = await storedDataFile(page);
   for (const deadline = Date.now() + timeout; !isWanted(stored) && Date.now() < deadline;) {

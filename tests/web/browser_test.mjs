@@ -4,20 +4,19 @@
 // the headless runner's picture to the pixel; a game takes the keys without the page scrolling
 // or losing focus; a changed option is stored in the browser in the settings file's own format
 // and kept across a reload, as is a file renamed over another within one millisecond; the
-// game's replay downloads and plays back; the Pause key stops the game, idle, until a key that
-// the game does not get.
+// game's replay downloads and plays back; the Pause key stops the game, idle (no frame, no
+// timer, no call into the game), until a key that the game does not get.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {dataFileIn, differences, enterRows, launchBrowser, leaveEndScreen, newPage, overlayShown, picture,
-        playLastReplay, press, removeWorkFolder, replayedSeconds, runHeadless, serve, startPage, storedFile,
-        waitForChange, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
+import {dataFileIn, differences, enterRows, leaveEndScreen, newPage, openPage, overlayShown, picture, playLastReplay, press,
+        replayedSeconds, runHeadless, startPage, storedFile, useSiteInBrowser, waitForChange, waitForPicture,
+        waitForStoredFile} from './browser_helpers.mjs';
 
-let server;
 let browser;
 let page;
 let url;
@@ -45,26 +44,17 @@ function headlessPictures() {
   };
 }
 
-before(async () => {
+useSiteInBrowser(async (site) => {
   expected = headlessPictures();
   assert.notDeepEqual(expected.changed.rgba, expected.options.rgba, 'the options screen shows the change');
   assert.notDeepEqual(expected.kept.rgba, expected.options.rgba, 'the next start shows the kept level');
   assert.match(expected.dataFile, /^ 2 , 2 , 0 , 10 ,.*\r\n$/, 'level 2, the other options as they were');
-  ({server, url} = await serve());
-  browser = await launchBrowser();
+  ({browser, url} = site);
   page = await newPage(await browser.newContext({viewport: {width: 960, height: 720}}));
 });
 
-after(async () => {
-  await browser?.close();
-  server?.close();
-  removeWorkFolder();
-});
-
 test('a modifier alone does not start the game; the next key does, and the title tune sounds', async () => {
-  const startShown = overlayShown(page, 'Press a key or tap to start');
-  await page.goto(url);
-  await startShown;
+  await openPage(page, url);
   // Nothing is evaluated in the page before these keys: that would count as an action.
   const started = overlayShown(page, '');
   await page.keyboard.press('Shift');
@@ -74,14 +64,14 @@ test('a modifier alone does not start the game; the next key does, and the title
   await page.keyboard.press('Enter');
   await started;
   await page.waitForFunction(() => Module.audioContext.state === 'running');
-  await page.waitForFunction(() => window.soundPeak > 0.05, null, {timeout: 5000});
+  await page.waitForFunction(() => window.soundPeak > 0.05);
   // A browser may keep the sound suspended until an action: any key resumes it.
   await page.evaluate(() => Module.audioContext.suspend());
   await page.keyboard.press('x');
-  await page.waitForFunction(() => Module.audioContext.state === 'running', null, {timeout: 5000});
+  await page.waitForFunction(() => Module.audioContext.state === 'running');
   await waitForPicture(page, expected.menu);
   // Once the tune has ended the sound stops, so that a waiting page costs nothing.
-  await page.waitForFunction(() => Module.audioContext.state === 'suspended', null, {timeout: 20000});
+  await page.waitForFunction(() => Module.audioContext.state === 'suspended');
   assert.deepEqual(page.errors, []);
 });
 
@@ -152,7 +142,7 @@ test('the title tune comes out of the sound worklet note for note as the headles
   const tunePage = await newPage(context);
   await startPage(tunePage, url);
   await tunePage.waitForFunction((count) => window.soundSamples.length >= count,
-                                 Math.ceil((length + 0.2) * sampleRate), {timeout: 15000});
+                                 Math.ceil((length + 0.2) * sampleRate));
   const samples = await tunePage.evaluate(() => window.soundSamples);
   assert.deepEqual(await tunePage.evaluate(() => window.soundNodes), ['AudioWorkletNode']);
   assert.deepEqual(tunePage.warnings, [], 'no warning (such as one for a deprecated sound node)');
@@ -234,9 +224,7 @@ test('after a reload the changed option is kept', async () => {
 test('a file renamed over one with the same time of change is kept with its new content', async () => {
   const context = await browser.newContext();
   const fresh = await newPage(context);
-  const shown = overlayShown(fresh, 'Press a key or tap to start');
-  await fresh.goto(url);
-  await shown;
+  await openPage(fresh, url);
   // As a save does: the target made empty and written back, then a fresh file renamed over it,
   // here both with one time of change, as when all happens within a millisecond.
   await fresh.evaluate(async () => {
@@ -273,13 +261,12 @@ function canvasNow(page) {
   });
 }
 
-// Milliseconds the page's main thread has been busy so far.
-async function busyMillis(session) {
-  const {metrics} = await session.send('Performance.getMetrics');
-  return metrics.find((metric) => metric.name === 'TaskDuration').value * 1000;
+// What the page has run so far: {frames, timers, gameCalls}.
+function pageActivity(page) {
+  return page.evaluate(() => ({...window.pageActivity}));
 }
 
-test('the Pause key stops the game, idle, until a key that the game does not get', async (t) => {
+test('the Pause key stops the game, idle, until a key that the game does not get', async () => {
   await press(page, 'Escape');
   await waitForPicture(page, expected.menu);
   const started = Date.now();
@@ -291,19 +278,14 @@ test('the Pause key stops the game, idle, until a key that the game does not get
   await page.waitForFunction(() => document.title === 'Stakblok (paused)');
   const paused = await canvasNow(page);
   assert.notEqual(paused, playing, 'the paused picture is shown');
-  await page.waitForFunction(() => Module.audioContext.state === 'suspended', null, {timeout: 5000});
+  await page.waitForFunction(() => Module.audioContext.state === 'suspended');
 
-  // The test's own reading of the sound would keep the page busy.
-  await page.evaluate(() => clearInterval(Module.audioContext.probeTimer));
-  const session = await page.context().newCDPSession(page);
-  await session.send('Performance.enable');
-  const busyBefore = await busyMillis(session);
+  // Idle: while paused the page runs no frame, no timer and no call into the game.
+  const before = await pageActivity(page);
+  assert.ok(before.gameCalls > 0 && before.timers > 0, `the probes count what the page runs: ${JSON.stringify(before)}`);
   const pause = 4000;
   await page.waitForTimeout(pause);
-  const busy = (await busyMillis(session)) - busyBefore;
-  await session.detach();
-  t.diagnostic(`busy ${busy.toFixed(1)} ms in ${pause} ms while paused`);
-  assert.ok(busy < pause / 100, `the paused page is busy ${busy.toFixed(1)} ms in ${pause} ms`);
+  assert.deepEqual(await pageActivity(page), before, 'nothing runs while paused');
   assert.equal(await canvasNow(page), paused, 'nothing moves while paused');
 
   // Escape resumes; had the game got it, the game would end.

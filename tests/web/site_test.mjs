@@ -1,5 +1,6 @@
 // The browser game's site: installable (a valid manifest, a service worker in control), playable
-// after a visit with the network off, a new build replacing the kept one, its large files sent
+// after a visit with the network off, a new build offered with a notice and taken on at its
+// Reload while each open page keeps the files of its own build, its large files sent
 // compressed, and a plain message with a Reload button when its script or game code is missing
 // or damaged.
 import assert from 'node:assert/strict';
@@ -7,14 +8,13 @@ import {execFileSync} from 'node:child_process';
 import {appendFileSync, cpSync, readFileSync, rmSync, truncateSync} from 'node:fs';
 import {request} from 'node:http';
 import path from 'node:path';
-import {after, before, test} from 'node:test';
+import {after, test} from 'node:test';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {enterRows, launchBrowser, leaveEndScreen, newPage, overlayShown, picture, press, removeWorkFolder,
-        runHeadless, serve, site, startPage, waitForChange, waitForPicture, workFolder} from './browser_helpers.mjs';
+import {enterRows, hangMillis, leaveEndScreen, newPage, overlayShown, picture, press, runHeadless, serve, site, startPage,
+        useSiteInBrowser, waitForChange, waitForPicture, workFolder} from './browser_helpers.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-let server;
 let url;
 let browser;
 let expected;
@@ -30,19 +30,13 @@ async function serveCopy(name, change) {
   return {folder, url: copy.url};
 }
 
-before(async () => {
+useSiteInBrowser((shared) => {
   const game = runHeadless('game', ['wait 10', 'shot menu.png', 'key Enter', 'wait 6', 'key Escape', 'wait 8', 'shot end.png']);
   expected = {menu: picture(game, 'menu.png'), end: picture(game, 'end.png')};
-  ({server, url} = await serve());
-  browser = await launchBrowser();
+  ({url, browser} = shared);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.close();
-  copies.forEach((copy) => copy.close());
-  removeWorkFolder();
-});
+after(() => copies.forEach((copy) => copy.close()));
 
 function pngSize(bytes) {
   return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
@@ -52,11 +46,13 @@ test('the manifest is valid, the icons are the project\'s, and the service worke
   const context = await browser.newContext();
   const page = await newPage(context);
   await page.goto(url);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   const client = await context.newCDPSession(page);
   const {errors, data} = await client.send('Page.getAppManifest');
   assert.deepEqual(errors, []);
   const manifest = JSON.parse(data);
+  const sizes = manifest.icons.map((icon) => `${icon.sizes}${icon.purpose === 'maskable' ? ' maskable' : ''}`);
+  for (const size of ['192x192', '512x512', '512x512 maskable']) assert.ok(sizes.includes(size), `an icon of ${size}`);
   assert.equal(manifest.name, 'Stakblok');
   assert.equal(manifest.display, 'standalone');
   assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
@@ -77,12 +73,12 @@ test('after a visit the game loads and plays with the network off', async () => 
   const context = await browser.newContext({viewport: {width: 960, height: 720}});
   const page = await newPage(context);
   await page.goto(url);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   await context.setOffline(true);
   await startPage(page, url);
   await waitForPicture(page, expected.menu);
   // The title tune sounds: the sound device's worklet came from the kept copy too.
-  await page.waitForFunction(() => window.soundPeak > 0.1, null, {timeout: 5000});
+  await page.waitForFunction(() => window.soundPeak > 0.1);
   await press(page, 'Enter');
   await waitForChange(page, expected.menu);
   await press(page, 'ArrowLeft');
@@ -102,29 +98,47 @@ function cacheNameIn(folder) {
   return readFileSync(path.join(folder, 'service-worker.js'), 'utf8').match(/'(stakblok-[0-9a-f]+)'/)[1];
 }
 
-test('a new build replaces the kept copy', async () => {
+// Waits until the builds' caches that `page`'s site keeps are `names` alone.
+async function waitForCaches(page, names) {
+  const kept = () => page.evaluate(() => caches.keys().then((all) => all.filter((name) => name.startsWith('stakblok-')).sort()));
+  let now = await kept();
+  for (const deadline = Date.now() + hangMillis; JSON.stringify(now) !== JSON.stringify(names) && Date.now() < deadline;) {
+    await page.waitForTimeout(200);
+    now = await kept();
+  }
+  assert.deepEqual(now, names.sort(), 'the caches kept');
+}
+
+function fetchedWorklet(page) {
+  return page.evaluate(() => fetch('sound_worklet.js').then((response) => response.text()));
+}
+
+test('a new build waits until a page reloads, and each open page keeps its own build\'s files', async () => {
   const {folder, url: copyUrl} = await serveCopy('builds', () => {});
   const context = await browser.newContext();
-  const page = await newPage(context);
-  // Waits until the caches kept are `names` alone.
-  const keptCaches = async (names) => {
-    let kept = [];
-    for (const deadline = Date.now() + 20000; Date.now() < deadline; await page.waitForTimeout(200)) {
-      kept = await page.evaluate(() => caches.keys());
-      if (JSON.stringify(kept) === JSON.stringify(names)) return;
-    }
-    assert.deepEqual(kept, names, 'the caches kept');
-  };
-  await page.goto(copyUrl);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
-  await keptCaches([cacheNameIn(folder)]);
-  appendFileSync(path.join(folder, 'style.css'), '/* a new build */\n');
+  const [first, second] = [await newPage(context), await newPage(context)];
+  await first.goto(copyUrl);
+  await first.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await second.goto(copyUrl);
+  const oldCache = cacheNameIn(folder);
+  await waitForCaches(first, [oldCache]);
+  const oldWorklet = await fetchedWorklet(second);
+
+  appendFileSync(path.join(folder, 'sound_worklet.js'), '// a new build\n');
   execFileSync('node', [path.join(here, '../../web/finish_site.mjs'), folder, path.join(here, '../../web/service_worker.js')]);
-  await page.reload();
-  await keptCaches([cacheNameIn(folder)]);
-  await page.reload();
-  const style = await page.evaluate(() => fetch('style.css').then((response) => response.text()));
-  assert.match(style, /a new build/);
+  await first.reload();
+  const notice = first.getByRole('button', {name: 'A new version is ready \u2014 Reload'});
+  await notice.waitFor();
+  assert.equal(await fetchedWorklet(first), oldWorklet, 'the page goes on with its own build');
+  await Promise.all([first.waitForEvent('load'), notice.click()]);
+  assert.match(await fetchedWorklet(first), /a new build/, 'reloaded, the page has the new build');
+  assert.equal(await first.getByRole('button', {name: /new version/}).isVisible(), false);
+  assert.equal(await fetchedWorklet(second), oldWorklet, 'a page open before keeps the build it came with');
+  await waitForCaches(first, [oldCache, cacheNameIn(folder)]);
+  await second.close();
+  await first.reload();
+  await waitForCaches(first, [cacheNameIn(folder)]);
+  assert.deepEqual([...first.errors, ...second.errors], []);
   await context.close();
 });
 

@@ -118,7 +118,7 @@ for (const {name, where, viewport} of orientations) {
     await tap(page, 'Escape', 3);
     await tap(page, 'Enter');
     const field = page.getByRole('textbox', {name: 'Name'});
-    await field.waitFor({timeout: 10000});
+    await field.waitFor();
     assert.ok(await page.getByRole('button', {name: 'Backspace'}).isVisible(), 'Backspace while typing');
     await field.tap();
     // The device's keyboard types into the field: no key events, only the text.

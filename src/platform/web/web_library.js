@@ -2,10 +2,11 @@
 // the clock, the wait and the sound. The page gives the canvas as Module.canvas and, once the
 // player has acted, an AudioContext at 48 kHz as Module.audioContext, with Module.soundReady, a
 // promise of whether the sound device's processor (sound_worklet.js) has loaded. Its touch
-// controls send keys through Module.pressKey(name) and it may ask the program to end through
-// Module.stopProgram(); it hears of text entry through Module.onTextEntry(shown) and of the end
-// through Module.onProgramEnd(status). While the program is paused the page's title says so.
-// Hiding the page hands the program a pause: it stands still until a key, shown again or not.
+// controls and controllers send keys through Module.pressKey(name) and it may ask the program
+// to end through Module.stopProgram(); it hears of text entry through Module.onTextEntry(shown)
+// and of the end through Module.onProgramEnd(status), after which it may start the program
+// again. While the program is paused the page's title says so. Hiding the page hands the
+// program a pause: it stands still until a key, shown again or not.
 mergeInto(LibraryManager.library, {
   $StakblokPage: {
     // Keys the game reads, by their keydown names; the browser's own action is kept from them.
@@ -64,8 +65,14 @@ mergeInto(LibraryManager.library, {
       var altGraph = event.getModifierState && event.getModifierState('AltGraph');
       return Array.from(event.key).length === 1 && (!shortcut || altGraph);
     },
+    // Text typed into a field of the page (the name field) reaches the program through the
+    // field alone, whatever typed it.
+    isTyping: function(event) {
+      var field = event.target instanceof HTMLInputElement;
+      return field && (event.key === 'Backspace' || Array.from(event.key).length === 1);
+    },
     onKeyDown: function(event) {
-      if (!StakblokPage.isGameKey(event)) return;
+      if (!StakblokPage.isGameKey(event) || StakblokPage.isTyping(event)) return;
       event.preventDefault();
       StakblokPage.pushKey(event.key);
     },
@@ -191,6 +198,7 @@ mergeInto(LibraryManager.library, {
   stakblok_page_open: function() {
     var page = StakblokPage;
     page.context = Module.canvas.getContext('2d', {alpha: false});
+    page.stopAsked = false;  // the page may start the program again once it has ended
     page.listen(true);
     page.onVisibilityChange();
     Module.pressKey = page.pushKey;
