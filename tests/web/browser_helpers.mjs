@@ -183,6 +183,11 @@ function installPageProbes() {
     }
     return post.call(this, message, ...rest);
   };
+  // The page's layout shifts, summed as browsers score them (the cumulative layout shift).
+  window.layoutShift = 0;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
+  }).observe({type: 'layout-shift', buffered: true});
   document.addEventListener('DOMContentLoaded', () => {
     const overlay = document.getElementById('overlay');
     if (!overlay) return;  // not the game's page

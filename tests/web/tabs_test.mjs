@@ -1,31 +1,23 @@
 // The browser game in two tabs, and in a hidden one: a second tab waits for the player to take
 // the game over, then reads the record the first one set instead of writing back the one it
-// read earlier; hiding a tab pauses its program, clock, falls, typing and sound, as the Pause
+// read earlier, and the first one takes it back with one click; hiding a tab pauses its program, clock, falls, typing and sound, as the Pause
 // key does, and it stays paused once shown until a key, which the program does not get.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {dataFileIn, differences, enterRows, launchBrowser, leaveEndScreen, lowRecordOf, newPage, overlayShown,
-        picture, playLastReplay, press, removeWorkFolder, replayedSeconds, runHeadless, serve, storeDataFile, waitForPicture,
-        waitForStoredFile} from './browser_helpers.mjs';
+import {dataFileIn, differences, enterRows, leaveEndScreen, lowRecordOf, newPage, openPage, overlayShown,
+        pageWithDataFile, picture, playLastReplay, press, replayedSeconds, runHeadless, useSiteInBrowser,
+        waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
 
-let server;
 let url;
 let browser;
 let defaults;  // the settings file of a first start
 let lowRecord;  // one whose record any locked piece beats, with the sound off
 
-before(async () => {
+useSiteInBrowser((site) => {
   defaults = dataFileIn(runHeadless('defaults', ['wait 3']));
   lowRecord = lowRecordOf(defaults);
-  ({server, url} = await serve());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-  removeWorkFolder();
+  ({url, browser} = site);
 });
 
 // The pictures the headless runner shows with `file`: the typed menu and the record screen.
@@ -50,13 +42,9 @@ function setHidden(page, hidden) {
 
 test('a second tab takes over only when asked, and then shows the record the first one set', async () => {
   const context = await browser.newContext({viewport: {width: 640, height: 480}});
-  const first = await newPage(context);
-  await first.goto(url + 'stakblok-16.png');
-  await storeDataFile(first, lowRecord);
+  const first = await pageWithDataFile(context, url, lowRecord);
   const before = menuAndRecord('low record', lowRecord);
-  const firstStarted = overlayShown(first, 'Press a key or tap to start');
-  await first.goto(url);
-  await firstStarted;
+  await openPage(first, url);
   await first.keyboard.press('Enter');
   await waitForPicture(first, before.menu);
 
@@ -88,6 +76,13 @@ test('a second tab takes over only when asked, and then shows the record the fir
   await press(second, 'ArrowDown', 3);
   await press(second, 'Enter');
   await waitForPicture(second, after.record);
+
+  // One click takes the game back, the button having the focus, and the game starts at once.
+  assert.equal(await first.evaluate(() => document.activeElement.textContent), 'Play here');
+  const back = overlayShown(first, '');
+  await first.getByRole('button', {name: 'Play here'}).click();
+  await back;
+  await waitForPicture(first, after.menu);
   assert.deepEqual([...first.errors, ...second.errors], []);
   await context.close();
 });
@@ -116,9 +111,7 @@ test('a hidden tab pauses, and stays paused once shown until a key that the prog
   const {menu} = menuAndRecord('defaults', defaults);
   const end = picture(runHeadless('game', ['wait 10', 'key Enter', 'wait 6', 'key Escape', 'wait 8', 'shot end.png']),
                       'end.png');
-  const startShown = overlayShown(page, 'Press a key or tap to start');
-  await page.goto(url);
-  await startShown;
+  await openPage(page, url);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => Module.audioContext.state === 'running');
   await page.waitForTimeout(1000);
