@@ -40,7 +40,7 @@ export function watchGamepads(press) {
     if (held && !down.has(held.id)) held = null;
     if (held && now >= held.due) {
       press(held.key);
-      held.due = Math.max(held.due + repeatMillis, now);
+      held.due = now + repeatMillis;
     }
     if (connected) frame = requestAnimationFrame(read);
     else down.clear();

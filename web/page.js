@@ -303,14 +303,17 @@ window.Module = {
   onTextEntry(shown) {
     showTextEntry(shown);
   },
+  // Called from within the program: what follows its end waits until it has returned.
   onProgramEnd(code) {
-    running = false;
-    showTextEntry(false);
-    if (programEnded) {
-      programEnded(code);
-      return;
-    }
-    showMessage('Stakblok has ended.', holding ? {label: 'Play again', run: startProgram} : null);
+    queueMicrotask(() => {
+      running = false;
+      showTextEntry(false);
+      if (programEnded) {
+        programEnded(code);
+        return;
+      }
+      showMessage('Stakblok has ended.', holding ? {label: 'Play again', run: startProgram} : null);
+    });
   },
   onAbort(what) {
     if (Module.calledRun) {

@@ -52,7 +52,8 @@ export function dataFileIn(folder) {
 }
 
 // Downloads the last game's replay through the page's link into the folder `name` and runs it
-// with the headless runner; resolves to {file: its name, printed: what the runner printed}.
+// with the headless runner; resolves to {file: its name, printed: what the runner printed,
+// path: where it is}.
 export async function playLastReplay(page, name) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#last-replay')]);
   const folder = path.join(workFolder, name);
@@ -60,7 +61,7 @@ export async function playLastReplay(page, name) {
   const file = path.join(folder, download.suggestedFilename());
   await download.saveAs(file);
   const printed = execFileSync(headlessRunner, ['--replay', file], {cwd: folder}).toString();
-  return {file: download.suggestedFilename(), printed};
+  return {file: download.suggestedFilename(), printed, path: file};
 }
 
 // The game time in seconds that the headless runner printed for a replay.

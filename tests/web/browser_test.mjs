@@ -5,15 +5,17 @@
 // or losing focus; a changed option is stored in the browser in the settings file's own format
 // and kept across a reload, as is a file renamed over another within one millisecond; the
 // game's replay downloads and plays back; the Pause key stops the game, idle (no frame, no
-// timer, no call into the game), until a key that the game does not get.
+// timer, no call into the game), until a key that the game does not get; a replay opened in
+// the page plays back there; a game controller plays as on the desktop.
 //
 //   STAKBLOK_SITE=build/web/site STAKBLOK_HEADLESS=.../stakblok-headless node --test
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {dataFileIn, differences, enterRows, leaveEndScreen, newPage, openPage, overlayShown, picture, playLastReplay, press,
+import {dataFileIn, differences, enterRows, headlessRunner, leaveEndScreen, newPage, openPage, overlayShown, picture, playLastReplay, press,
         replayedSeconds, runHeadless, startPage, storedFile, useSiteInBrowser, waitForChange, waitForPicture,
         waitForStoredFile} from './browser_helpers.mjs';
 
@@ -245,12 +247,15 @@ test('a file renamed over one with the same time of change is kept with its new 
   await context.close();
 });
 
+let downloaded;  // the path of the replay downloaded
+
 test('the last game\'s replay downloads and plays back to its end', async () => {
-  const {file, printed} = await playLastReplay(page, 'replay');
+  const {file, printed, path: where} = await playLastReplay(page, 'replay');
   assert.match(file, /^\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.replay$/);
   assert.match(printed, /^score 0 lines 0 level 0 time \d+\n$/);
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   assert.deepEqual(page.errors, []);
+  downloaded = where;
 });
 
 // The canvas as it shows now, for comparing.
@@ -302,7 +307,95 @@ test('the Pause key stops the game, idle, until a key that the game does not get
   // Its replay is kept once the end screen has been left.
   await leaveEndScreen(page, expected.end);
   await waitForPicture(page, expected.menu);
-  const time = replayedSeconds((await playLastReplay(page, 'paused')).printed);
+  const replayed = await playLastReplay(page, 'paused');
+  downloaded = replayed.path;
+  const time = replayedSeconds(replayed.printed);
   assert.ok(time >= 2 && time <= played - pause / 1000, `the game lasted ${time} s of ${played} s`);
   assert.deepEqual(page.errors, []);
+});
+
+test('a replay opened in the page plays back to the headless runner\'s last picture, the viewer\'s keys its own', async () => {
+  const folder = path.dirname(downloaded);
+  execFileSync(headlessRunner, ['--replay', downloaded, '--screenshot', 'replayed.png'], {cwd: folder});
+  const last = picture(folder, 'replayed.png');
+  await page.setInputFiles('#replay-file', downloaded);
+  await waitForChange(page, expected.menu);
+  // The speed keys: had the replayed program got them, it would go another way.
+  await press(page, '+', 3);
+  await waitForPicture(page, last);
+  // The last picture stays until Escape; then one click plays.
+  const ended = overlayShown(page, 'The replay has ended. [Play]');
+  await press(page, 'Escape');
+  await ended;
+  const playing = overlayShown(page, '');
+  await page.getByRole('button', {name: 'Play', exact: true}).click();
+  await playing;
+  await waitForPicture(page, expected.menu);
+  // A file that is no replay is said to be one that cannot be played.
+  const refused = overlayShown(page, 'This replay could not be played: it is damaged, of another version, or does not play back the same. [Play]');
+  await page.setInputFiles('#replay-file', {name: 'notes.replay', mimeType: 'text/plain', buffer: Buffer.from('no replay\n')});
+  await refused;
+  await page.getByRole('button', {name: 'Play', exact: true}).click();
+  await waitForPicture(page, expected.menu);
+  assert.deepEqual(page.errors, []);
+});
+
+// In the page, before its own scripts: one standard controller, its buttons pressed as
+// window.padButtons says, connected by window.connectPad() and taken away by
+// window.disconnectPad().
+function installFakePad() {
+  window.padButtons = new Set();
+  let connected = false;
+  const pad = () => ({index: 0, mapping: 'standard', buttons: Array.from({length: 17}, (_, i) => ({pressed: window.padButtons.has(i)}))});
+  navigator.getGamepads = () => (connected ? [pad()] : []);
+  window.connectPad = () => {
+    connected = true;
+    window.dispatchEvent(new Event('gamepadconnected'));
+  };
+  window.disconnectPad = () => {
+    connected = false;
+  };
+}
+
+test('a game controller gives the desktop\'s keys, its D-pad repeating, and is read only while connected', async () => {
+  const context = await browser.newContext();
+  const padPage = await newPage(context);
+  await padPage.addInitScript(installFakePad);
+  await startPage(padPage, url);
+  await padPage.evaluate(() => {
+    window.keysSent = [];
+    const send = Module.pressKey;
+    Module.pressKey = (key) => {
+      window.keysSent.push([key, performance.now()]);
+      send(key);
+    };
+    window.connectPad();
+  });
+  const buttons = (pressed) => padPage.evaluate((pressed) => (window.padButtons = new Set(pressed)), pressed);
+  for (const button of [9, 8, 0, 1]) {
+    await buttons([button]);
+    await padPage.waitForTimeout(200);
+    await buttons([]);
+    await padPage.waitForTimeout(200);
+  }
+  await buttons([14]);
+  await padPage.waitForTimeout(1000);
+  await buttons([]);
+  await padPage.waitForTimeout(200);
+  const sent = await padPage.evaluate(() => window.keysSent);
+  assert.deepEqual(sent.slice(0, 4).map(([key]) => key), ['Enter', 'Escape', ' ', 'Tab']);
+  const lefts = sent.slice(4);
+  assert.ok(lefts.length >= 3 && lefts.every(([key]) => key === 'ArrowLeft'), `the D-pad held repeats: ${lefts.length}`);
+  lefts.slice(1).forEach(([, at], i) => {
+    const gap = at - lefts[i][1];
+    assert.ok(gap >= (i === 0 ? 250 : 33) - 1, `repeat ${i + 1} came ${gap} ms after the one before`);
+  });
+  // Taken away, the controller is no longer read.
+  await padPage.evaluate(() => window.disconnectPad());
+  await padPage.waitForTimeout(200);
+  const frames = await padPage.evaluate(() => window.pageActivity.frames);
+  await padPage.waitForTimeout(500);
+  assert.equal(await padPage.evaluate(() => window.pageActivity.frames), frames, 'no frame runs without a controller');
+  assert.deepEqual(padPage.errors, []);
+  await context.close();
 });
