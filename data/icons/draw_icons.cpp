@@ -1,8 +1,8 @@
 // Draws the Stakblok icon: a yellow T piece falling towards the one gap in a small stack, every
 // cell a bevelled block in the game's own solid style and palette colours, on a clear
-// background, as square RGBA PNGs in the sizes desktops and browsers ask for; and for the
-// browser's app icons, which a device may cut to a circle or any rounded shape, a maskable one:
-// the icon within the central circle of the square, on opaque black.
+// background, as square RGBA PNGs in the sizes desktops ask for (stakblok-SIZE.png); and the
+// browser's larger app icons (web-SIZE.png), with a maskable one, which a device may cut to a
+// circle or any rounded shape: the icon within the central circle of the square, on opaque black.
 //
 //   stakblok-draw-icons FOLDER          writes FOLDER/stakblok-SIZE.png for each size
 //   stakblok-draw-icons --check FOLDER  exits 1 when a file there is missing or shows otherwise
@@ -23,7 +23,9 @@ namespace {
 
 using Image = std::vector<IconPixel>;
 
-constexpr std::array<int, 9> kSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
+constexpr std::array<int, 7> kSizes = {16, 24, 32, 48, 64, 128, 256};
+// The browser's app icons beyond those, web-SIZE.png, which a desktop does not install.
+constexpr std::array<int, 2> kWebSizes = {192, 512};
 constexpr int kMaskableSize = 512;
 // The icon's side in the maskable one: 9/16 of it, whose corners stay within the circle of 4/5
 // of the side that every mask keeps.
@@ -93,7 +95,13 @@ int DrawIcons(const std::string& folder, bool check) {
   for (int size : kSizes) {
     done = DrawIcon(FileFor(folder, size), size, DrawGameIcon(size), check) && done;
   }
-  done = DrawIcon(folder + "/maskable-512.png", kMaskableSize, DrawMaskableIcon(), check) && done;
+  for (int size : kWebSizes) {
+    done = DrawIcon(folder + "/web-" + std::to_string(size) + ".png", size, DrawGameIcon(size),
+                    check) &&
+           done;
+  }
+  done =
+      DrawIcon(folder + "/web-maskable-512.png", kMaskableSize, DrawMaskableIcon(), check) && done;
   return done ? 0 : 1;
 }
 

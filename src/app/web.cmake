@@ -5,7 +5,7 @@ set(webSite ${PROJECT_BINARY_DIR}/site)
 set(webPage index.html style.css page.js one_tab.js touch_controls.js gamepads.js updates.js
   sound_worklet.js manifest.webmanifest)
 set(webIcons stakblok-16.png stakblok-32.png stakblok-48.png stakblok-64.png stakblok-128.png
-  stakblok-192.png stakblok-256.png stakblok-512.png maskable-512.png)
+  web-192.png stakblok-256.png web-512.png web-maskable-512.png)
 
 add_executable(stakblok-web ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
 target_link_libraries(stakblok-web PRIVATE stakblok_replay_play stakblok_web)
