@@ -286,6 +286,33 @@ export async function leaveEndScreen(page, endPicture, enter = () => page.keyboa
   }
 }
 
+// From now on, notes in the page every key sent to the program through Module.pressKey (by the
+// touch keys and the controllers), with its time; keysSent() reads them as [key, millis].
+export function noteKeysSent(page) {
+  return page.evaluate(() => {
+    window.keysSent = [];
+    const send = Module.pressKey;
+    Module.pressKey = (key) => {
+      window.keysSent.push([key, performance.now()]);
+      send(key);
+    };
+  });
+}
+
+export function keysSent(page) {
+  return page.evaluate(() => window.keysSent);
+}
+
+// Checks that `presses` ([key, millis]) are at least three of `key` held: the first repeat
+// `delay` ms after the press at the earliest, the next ones `interval` ms apart at least.
+export function assertRepeats(presses, key, delay, interval) {
+  assert.ok(presses.length >= 3 && presses.every(([sent]) => sent === key), `${key} held repeats: ${presses.length}`);
+  presses.slice(1).forEach(([, at], i) => {
+    const gap = at - presses[i][1];
+    assert.ok(gap >= (i === 0 ? delay : interval) - 1, `repeat ${i + 1} came ${gap} ms after the one before`);
+  });
+}
+
 // In the page: reads the file `key` of the page's kept folder in IndexedDB (resolving to its
 // text, or null when there is none) or, when `text` is given, writes it there as a save of the
 // page does.

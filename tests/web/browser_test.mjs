@@ -15,9 +15,9 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {dataFileIn, differences, enterRows, headlessRunner, leaveEndScreen, newPage, openPage, overlayShown, picture, playLastReplay, press,
-        replayedSeconds, runHeadless, startPage, storedFile, useSiteInBrowser, waitForChange, waitForPicture,
-        waitForStoredFile} from './browser_helpers.mjs';
+import {assertRepeats, dataFileIn, differences, enterRows, headlessRunner, keysSent, leaveEndScreen, newPage,
+        noteKeysSent, openPage, overlayShown, picture, playLastReplay, press, replayedSeconds, runHeadless, startPage,
+        storedFile, useSiteInBrowser, waitForChange, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
 
 let browser;
 let page;
@@ -362,15 +362,8 @@ test('a game controller gives the desktop\'s keys, its D-pad repeating, and is r
   const padPage = await newPage(context);
   await padPage.addInitScript(installFakePad);
   await startPage(padPage, url);
-  await padPage.evaluate(() => {
-    window.keysSent = [];
-    const send = Module.pressKey;
-    Module.pressKey = (key) => {
-      window.keysSent.push([key, performance.now()]);
-      send(key);
-    };
-    window.connectPad();
-  });
+  await noteKeysSent(padPage);
+  await padPage.evaluate(() => window.connectPad());
   const buttons = (pressed) => padPage.evaluate((pressed) => (window.padButtons = new Set(pressed)), pressed);
   for (const button of [9, 8, 0, 1]) {
     await buttons([button]);
@@ -382,14 +375,9 @@ test('a game controller gives the desktop\'s keys, its D-pad repeating, and is r
   await padPage.waitForTimeout(1000);
   await buttons([]);
   await padPage.waitForTimeout(200);
-  const sent = await padPage.evaluate(() => window.keysSent);
+  const sent = await keysSent(padPage);
   assert.deepEqual(sent.slice(0, 4).map(([key]) => key), ['Enter', 'Escape', ' ', 'Tab']);
-  const lefts = sent.slice(4);
-  assert.ok(lefts.length >= 3 && lefts.every(([key]) => key === 'ArrowLeft'), `the D-pad held repeats: ${lefts.length}`);
-  lefts.slice(1).forEach(([, at], i) => {
-    const gap = at - lefts[i][1];
-    assert.ok(gap >= (i === 0 ? 250 : 33) - 1, `repeat ${i + 1} came ${gap} ms after the one before`);
-  });
+  assertRepeats(sent.slice(4), 'ArrowLeft', 250, 33);
   // Taken away, the controller is no longer read.
   await padPage.evaluate(() => window.disconnectPad());
   await padPage.waitForTimeout(200);

@@ -1,7 +1,8 @@
 // The browser game in two tabs, and in a hidden one: a second tab waits for the player to take
 // the game over, then reads the record the first one set instead of writing back the one it
-// read earlier, and the first one takes it back with one click; hiding a tab pauses its program, clock, falls, typing and sound, as the Pause
-// key does, and it stays paused once shown until a key, which the program does not get.
+// read earlier, and the first one takes it back with one click; hiding a tab pauses its
+// program, clock, falls, typing and sound, as the Pause key does, and it stays paused once
+// shown until a key, which the program does not get.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 

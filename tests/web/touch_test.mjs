@@ -8,8 +8,9 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {dataFileIn, lowRecordOf, newPage, openPage, overlayShown, pageWithDataFile, picture, runHeadless,
-        useSiteInBrowser, waitForPicture, waitForStoredFile} from './browser_helpers.mjs';
+import {assertRepeats, dataFileIn, keysSent, lowRecordOf, newPage, noteKeysSent, openPage, overlayShown,
+        pageWithDataFile, picture, runHeadless, useSiteInBrowser, waitForPicture,
+        waitForStoredFile} from './browser_helpers.mjs';
 
 const keyNames = ['Left', 'Right', 'Up', 'Drop', 'Turn clockwise', 'Turn counter-clockwise', 'Enter', 'Escape', 'Pause'];
 const orientations = [
@@ -102,14 +103,7 @@ for (const {name, where, viewport} of orientations) {
                      ['none', 'none']);
 
     // The menu: Enter plays. Held, Down repeats like a keyboard's key and drops pieces.
-    await page.evaluate(() => {
-      window.keysSent = [];
-      const send = Module.pressKey;
-      Module.pressKey = (key) => {
-        window.keysSent.push([key, performance.now()]);
-        send(key);
-      };
-    });
+    await noteKeysSent(page);
     await tap(page, 'Enter');
     await tap(page, 'Left');
     await tap(page, 'Turn clockwise');
@@ -117,15 +111,10 @@ for (const {name, where, viewport} of orientations) {
     await tap(page, 'Turn counter-clockwise');
     await tap(page, 'Up');
     await hold(page, client, 'Drop', 2500);
-    const sent = await page.evaluate(() => window.keysSent);
+    const sent = await keysSent(page);
     assert.deepEqual(sent.slice(0, 7).map(([key]) => key), ['Enter', 'ArrowLeft', ' ', 'ArrowRight', 'ArrowRight', 'Tab', 'ArrowUp']);
-    const downs = sent.slice(7);
-    assert.ok(downs.length >= 3 && downs.every(([key]) => key === 'ArrowDown'), `Down held repeats: ${downs.length} presses`);
     // Half a second before the first repeat, then a thirtieth of a second at least between them.
-    downs.slice(1).forEach(([, at], i) => {
-      const gap = at - downs[i][1];
-      assert.ok(gap >= (i === 0 ? 500 : 33) - 1, `repeat ${i + 1} came ${gap} ms after the one before`);
-    });
+    assertRepeats(sent.slice(7), 'ArrowDown', 500, 33);
 
     // Pause pauses; any key goes on, unseen by the game.
     await tap(page, 'Pause');
