@@ -20,8 +20,9 @@ export function watchGamepads(press) {
   const down = new Map();  // `${pad}:${button}` of the buttons held
   let held = null;  // {id, key, due} of the direction that repeats
   let frame = null;
-  const read = (now) => {
+  const read = () => {
     frame = null;
+    const now = performance.now();
     let connected = false;
     for (const pad of navigator.getGamepads()) {
       if (!pad || pad.mapping !== 'standard') continue;
