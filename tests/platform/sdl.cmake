@@ -7,8 +7,7 @@ if(TARGET stakblok_sdl)
             ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_test.cpp
     LIBRARIES stakblok_sdl)
   # The keys that the X11 window reads itself.
-  find_package(X11)
-  if(X11_FOUND)
+  if(STAKBLOK_X11)
     target_sources(platform_sdl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/x11_keys_test.cpp)
   endif()
   # The controllers' and the quit signals' watches are Linux's, and so is the window test's X
@@ -20,6 +19,7 @@ if(TARGET stakblok_sdl)
                                            ${CMAKE_CURRENT_LIST_DIR}/quit_signals_test.cpp)
   # The backend itself in a real window, on an X server of its own (Xvfb), keys sent by xdotool
   # and the keyboard map changed through Xlib.
+  find_package(X11)
   if(X11_FOUND)
     stakblok_test(platform_sdl_window_tests
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/x11_keys.h"
+#include "platform/sdl/x11/x11_keys.h"
 
 namespace stakblok {
 namespace {

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -147,36 +145,6 @@ void CopyChangedPart(const Screen& screen,
   }
 }
 
-// Starts SDL's video; true when it could. SDL's X11 driver opens Xlib's input method as it
-// starts, which reads the locale's compose table (thousands of lines: a third of the time to the
-// first picture) unless XCOMPOSEFILE names another file: it starts with an empty one, the
-// player's own setting put back right after. The table is needed only while a name is typed, and
-// the window then opens an input method of its own (X11Window::ShowTextEntry); SDL's, which
-// composes nothing, turns into text only the keys the window leaves to it.
-bool StartVideo() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (drivers != nullptr && std::strncmp(drivers, "x11", 3) == 0) {
-    std::optional<std::string> own;
-    if (const char* file = std::getenv("XCOMPOSEFILE")) {
-      own = file;
-    }
-    setenv("XCOMPOSEFILE", "/dev/null", 1);
-    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    if (own) {
-      setenv("XCOMPOSEFILE", own->c_str(), 1);
-    } else {
-      unsetenv("XCOMPOSEFILE");
-    }
-    if (!started || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-      return started;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // another driver reads the table itself: start it anew
-  }
-#endif
-  return SDL_Init(SDL_INIT_VIDEO) == 0;
-}
-
 }  // namespace
 
 SdlVideo::SdlVideo() {
@@ -189,7 +157,7 @@ SdlVideo::SdlVideo() {
   // The quit signals are the backend's own (QuitSignalWatch).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   WindowManners::ChooseWindowClass();
-  if (!StartVideo()) {
+  if (!X11Window::StartVideo()) {
     throw WindowError(NoDisplayReason());
   }
 }

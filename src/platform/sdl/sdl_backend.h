@@ -17,7 +17,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/timing_log.h"
 #include "platform/sdl/window_manners.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/x11/x11_window.h"
 
 namespace stakblok {
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,10 @@ struct WindowKey {
 // false) and SDL does the work.
 class X11Window {
  public:
+  // Starts SDL's video; true when it could. Under X, SDL's own input method then reads no
+  // compose table.
+  static bool StartVideo();
+
   explicit X11Window(SDL_Window* window);
   ~X11Window();
   X11Window(const X11Window&) = delete;
@@ -38,7 +41,7 @@ class X11Window {
   bool EventWaiting();
   int ConnectionFile() const;
   // Tells that the connection's file has turned readable (a poll() on it said so).
-  void NoteReadable() { readable_ = true; }
+  void NoteReadable();
   // Takes the first key press or release in the window among the events read; nothing when there
   // is none, and the other events stay for SDL. A release, or a key of a compose sequence that
   // gives no key, is no press. Outside text entry a press that only an input method can turn into
@@ -77,13 +80,7 @@ class X11Window {
   void TakeRelease(unsigned keycode);
   void SelectReleases(bool selected);
 
-  std::unique_ptr<Parts> parts_;
-  std::bitset<256> held_;         // by key code: the followed keys pressed and not yet released
-  bool releasesSelected_ = true;  // as SDL selects them
-  bool textEntry_ = false;
-  // The connection was last read before the request of this number; data has come in since.
-  unsigned long readBefore_ = 0;
-  bool readable_ = true;
+  std::unique_ptr<Parts> parts_;  // null when the window is not shown through X11
 };
 
 }  // namespace stakblok

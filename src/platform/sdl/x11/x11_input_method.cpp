@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_input_method.h"
+#include "platform/sdl/x11/x11_input_method.h"
 
 #include <X11/Xutil.h>
 

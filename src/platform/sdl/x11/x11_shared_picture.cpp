@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_shared_picture.h"
+#include "platform/sdl/x11/x11_shared_picture.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>

@@ -1,24 +1,28 @@
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/x11/x11_window.h"
 
 #include <SDL_syswm.h>
 
-#include <algorithm>
-#include <array>
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if !defined(SDL_VIDEO_DRIVER_X11)
+#error "SDL is built without its X11 driver: configure with -DSTAKBLOK_X11=OFF"
+#endif
+
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "platform/sdl/x11_input_method.h"
-#include "platform/sdl/x11_keys.h"
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/x11/x11_input_method.h"
+#include "platform/sdl/x11/x11_keys.h"
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
-#include "platform/sdl/x11_shared_picture.h"
-#endif
+#include "platform/sdl/x11/x11_shared_picture.h"
 #endif
 
 namespace stakblok {
-
-#if defined(SDL_VIDEO_DRIVER_X11)
 
 struct X11Window::Parts {
   Display* display = nullptr;
@@ -32,6 +36,12 @@ struct X11Window::Parts {
   Time repeatGap = 0;
   std::array<Time, 256> pressedAt{};            // by key code: the server's time of the last press
   std::unique_ptr<X11InputMethod> inputMethod;  // from the first text entry on
+  std::bitset<256> held;         // by key code: the followed keys pressed and not yet released
+  bool releasesSelected = true;  // as SDL selects them
+  bool textEntry = false;
+  // The connection was last read before the request of this number; data has come in since.
+  unsigned long readBefore = 0;
+  bool readable = true;
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
   std::unique_ptr<SharedPicture> picture;  // of the window's size
   bool sharing = true;                     // until the server could not share memory
@@ -82,6 +92,35 @@ bool IsFollowed(SDL_Keycode key) {
 
 }  // namespace
 
+// SDL's X11 driver opens Xlib's input method as it starts, which reads the locale's compose table
+// (thousands of lines: a third of the time to the first picture) unless XCOMPOSEFILE names
+// another file: it starts with an empty one, the player's own setting put back right after. The
+// table is needed only while a name is typed, and the window then composes through an input
+// method of its own (ShowTextEntry); SDL's, which composes nothing, turns into text only the
+// keys the window leaves to it.
+bool X11Window::StartVideo() {
+  const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (drivers == nullptr || std::strncmp(drivers, "x11", 3) != 0) {
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+  std::optional<std::string> own;
+  if (const char* file = std::getenv("XCOMPOSEFILE")) {
+    own = file;
+  }
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (own) {
+    setenv("XCOMPOSEFILE", own->c_str(), 1);
+  } else {
+    unsetenv("XCOMPOSEFILE");
+  }
+  if (!started || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    return started;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // another driver reads the table itself: start it anew
+  return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 X11Window::X11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -126,14 +165,18 @@ bool X11Window::EventWaiting() {
   // Only a request (a write, or a wait for a reply) reads from the connection's file without
   // taking the events into the queue; after none, a poll() on it sees whatever comes in.
   const unsigned long nextRequest = NextRequest(display);
-  if (nextRequest == readBefore_ && !readable_) {
+  if (nextRequest == parts_->readBefore && !parts_->readable) {
     return false;
   }
-  readBefore_ = nextRequest;
-  readable_ = false;
+  parts_->readBefore = nextRequest;
+  parts_->readable = false;
   // QueuedAfterFlush also takes in the events that arrived with a reply: they are off the
   // connection's file already, and a poll() on it would not see them.
   return XEventsQueued(display, QueuedAfterFlush) > 0;
+}
+
+void X11Window::NoteReadable() {
+  parts_->readable = true;
 }
 
 int X11Window::ConnectionFile() const {
@@ -148,7 +191,7 @@ std::optional<WindowKey> X11Window::TakeKey() {
     return std::nullopt;
   }
   X11InputMethod* method =
-      textEntry_ && parts_->inputMethod->Opened() ? parts_->inputMethod.get() : nullptr;
+      parts_->textEntry && parts_->inputMethod->Opened() ? parts_->inputMethod.get() : nullptr;
   const bool taken = method != nullptr && method->Takes(event);
   XKeyEvent& xkey = event.xkey;
   WindowKey key;
@@ -181,7 +224,7 @@ std::optional<WindowKey> X11Window::TakeKey() {
 }
 
 bool X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
-  if (parts_ == nullptr || textEntry_ || !IsFollowed(key)) {
+  if (parts_ == nullptr || parts_->textEntry || !IsFollowed(key)) {
     return false;
   }
   const KeyCode keycode = XKeysymToKeycode(parts_->display, KeysymOf(key));
@@ -202,10 +245,10 @@ bool X11Window::TakePress(unsigned keycode, SDL_Keycode key, unsigned long time)
   Time& pressedAt = parts_->pressedAt[keycode];
   const bool soon =
       time == CurrentTime || pressedAt == CurrentTime || time - pressedAt <= parts_->repeatGap;
-  const bool repeat = held_.test(keycode) && soon;
-  held_.set(keycode);
+  const bool repeat = parts_->held.test(keycode) && soon;
+  parts_->held.set(keycode);
   pressedAt = time;
-  if (!releasesSelected_) {
+  if (!parts_->releasesSelected) {
     SelectReleases(true);
     // A release before the server took the selection came to nobody: the key's state tells.
     char down[32];
@@ -218,23 +261,26 @@ bool X11Window::TakePress(unsigned keycode, SDL_Keycode key, unsigned long time)
 }
 
 void X11Window::TakeRelease(unsigned keycode) {
-  held_.reset(keycode);
-  if (held_.none() && !textEntry_) {
+  parts_->held.reset(keycode);
+  if (parts_->held.none() && !parts_->textEntry) {
     SelectReleases(false);
   }
 }
 
 void X11Window::ForgetHeldKeys() {
-  held_.reset();
-  if (!textEntry_) {
+  if (parts_ == nullptr) {
+    return;
+  }
+  parts_->held.reset();
+  if (!parts_->textEntry) {
     SelectReleases(false);
   }
 }
 
 // The input method reads the compose table (thousands of lines): it opens when first needed.
 void X11Window::ShowTextEntry(bool shown) {
-  textEntry_ = shown;
-  held_.reset();
+  parts_->textEntry = shown;
+  parts_->held.reset();
   SelectReleases(shown);
   if (shown && parts_->inputMethod == nullptr) {
     parts_->inputMethod = std::make_unique<X11InputMethod>(parts_->display, parts_->window);
@@ -245,8 +291,8 @@ void X11Window::ShowTextEntry(bool shown) {
 }
 
 void X11Window::SelectReleases(bool selected) {
-  if (parts_ != nullptr && selected != releasesSelected_) {
-    releasesSelected_ = selected;
+  if (parts_ != nullptr && selected != parts_->releasesSelected) {
+    parts_->releasesSelected = selected;
     const long mask = selected ? parts_->eventMask : parts_->eventMask & ~KeyReleaseMask;
     XSelectInput(parts_->display, parts_->window, mask);
   }
@@ -315,43 +361,5 @@ bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForSer
   XDestroyImage(image);
   return fits;
 }
-
-#else
-
-struct X11Window::Parts {};
-
-X11Window::X11Window(SDL_Window*) {}
-X11Window::~X11Window() = default;
-void X11Window::PaintBlackBehind() {}
-bool X11Window::EventWaiting() {
-  return true;
-}
-std::optional<WindowKey> X11Window::TakeKey() {
-  return std::nullopt;
-}
-void X11Window::ForgetHeldKeys() {}
-void X11Window::ShowTextEntry(bool) {}
-bool X11Window::TakeSdlKey(SDL_Keycode, bool) {
-  return false;
-}
-bool X11Window::TakePress(unsigned, SDL_Keycode, unsigned long) {
-  return false;
-}
-void X11Window::TakeRelease(unsigned) {}
-void X11Window::SelectReleases(bool) {}
-SDL_Surface* X11Window::SharedSurface(int, int) {
-  return nullptr;
-}
-bool X11Window::IsShared(const SDL_Surface*) const {
-  return false;
-}
-int X11Window::ConnectionFile() const {
-  return -1;
-}
-bool X11Window::Send(SDL_Surface*, const SDL_Rect&, bool) {
-  return false;
-}
-
-#endif
 
 }  // namespace stakblok

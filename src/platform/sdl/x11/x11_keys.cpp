@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_keys.h"
+#include "platform/sdl/x11/x11_keys.h"
 
 #include <X11/X.h>
 #include <X11/keysym.h>
