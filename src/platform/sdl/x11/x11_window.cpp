@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/sdl/x11/x11_input_method.h"
+#include "platform/sdl/x11/x11_key_catcher.h"
 #include "platform/sdl/x11/x11_keys.h"
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
 #include "platform/sdl/x11/x11_shared_picture.h"
@@ -36,6 +37,7 @@ struct X11Window::Parts {
   Time repeatGap = 0;
   std::array<Time, 256> pressedAt{};            // by key code: the server's time of the last press
   std::unique_ptr<X11InputMethod> inputMethod;  // from the first text entry on
+  std::unique_ptr<X11KeyCatcher> catcher;       // catches the key events in text entry
   std::bitset<256> held;         // by key code: the followed keys pressed and not yet released
   bool releasesSelected = true;  // as SDL selects them
   bool textEntry = false;
@@ -143,6 +145,7 @@ X11Window::X11Window(SDL_Window* window) {
   parts_->numLockMask = ModifierMask(display, XK_Num_Lock, 0);
   parts_->eventMask = attributes.your_event_mask;
   parts_->repeatGap = RepeatGap(display);
+  parts_->catcher = std::make_unique<X11KeyCatcher>(display, parts_->window);
   SelectReleases(false);
 }
 
@@ -159,7 +162,7 @@ void X11Window::PaintBlackBehind() {
 
 bool X11Window::EventWaiting() {
   Display* display = parts_->display;
-  if (XQLength(display) > 0) {
+  if (XQLength(display) > 0 || !parts_->catcher->Empty()) {
     return true;
   }
   // Only a request (a write, or a wait for a reply) reads from the connection's file without
@@ -186,8 +189,7 @@ int X11Window::ConnectionFile() const {
 std::optional<WindowKey> X11Window::TakeKey() {
   Display* display = parts_->display;
   XEvent event;
-  if (XCheckIfEvent(display, &event, IsKeyEventOf, reinterpret_cast<XPointer>(&parts_->window)) ==
-      False) {
+  if (!TakeKeyEvent(event)) {
     return std::nullopt;
   }
   X11InputMethod* method =
@@ -221,6 +223,17 @@ std::optional<WindowKey> X11Window::TakeKey() {
   key.text = std::move(*text);
   key.repeat = TakePress(xkey.keycode, key.key, xkey.time);
   return key;
+}
+
+// The key events caught come before those in the display's queue, but for the press of what the
+// input method has just composed.
+bool X11Window::TakeKeyEvent(XEvent& event) {
+  Display* display = parts_->display;
+  if (!ComposedNext(display) && parts_->catcher->Take(event)) {
+    return true;
+  }
+  return XCheckIfEvent(display, &event, IsKeyEventOf,
+                       reinterpret_cast<XPointer>(&parts_->window)) == True;
 }
 
 bool X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
@@ -277,9 +290,12 @@ void X11Window::ForgetHeldKeys() {
   }
 }
 
-// The input method reads the compose table (thousands of lines): it opens when first needed.
+// The input method reads the compose table (thousands of lines): it opens when first needed. The
+// key events that come in meanwhile, and all through the text entry, are the window's alone
+// (X11KeyCatcher): SDL reads the connection too, and would take a key that came in while it did.
 void X11Window::ShowTextEntry(bool shown) {
   parts_->textEntry = shown;
+  parts_->catcher->Catch(shown);
   parts_->held.reset();
   SelectReleases(shown);
   if (shown && parts_->inputMethod == nullptr) {

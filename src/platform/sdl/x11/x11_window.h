@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+union _XEvent;  // Xlib's XEvent
+
 namespace stakblok {
 
 // A key event that the window read itself, past SDL.
@@ -75,6 +77,8 @@ class X11Window {
 
  private:
   struct Parts;
+  // Takes the next key event of the window into `event`; false when there is none.
+  bool TakeKeyEvent(_XEvent& event);
   // Follows a press at the server's `time` (0 when not known); true when it repeats a held key.
   bool TakePress(unsigned keycode, SDL_Keycode key, unsigned long time);
   void TakeRelease(unsigned keycode);
