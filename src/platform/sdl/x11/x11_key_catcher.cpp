@@ -24,8 +24,7 @@ XExtData** EntriesOf(Display* display) {
 
 }  // namespace
 
-X11KeyCatcher::X11KeyCatcher(Display* display, Window window)
-    : display_(display), window_(window) {
+X11KeyCatcher::X11KeyCatcher(Display* display, Window window) : display_(display), window_(window) {
   XExtData* entry = XFindOnExtensionList(EntriesOf(display), kCatcherEntry);
   if (entry == nullptr) {
     entry = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));  // Xlib frees it
