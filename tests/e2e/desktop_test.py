@@ -257,12 +257,15 @@ def quit_on_options_screen(session, command, folder, within):
 
 def resize_storm(session, command, folder):
     """Bursts of resizes and fullscreen toggles, 50 ms apart, each burst sent at once: the
-    sequence that crashed the scaler (1280 x 3000, F11, 640 x 480, F11), then random ones. The
-    game must live through them and still end on Escape."""
+    sequence that crashed the scaler (1280 x 3000, F11, 640 x 480, F11), then random ones; the
+    first burst also makes the window as large as X allows (a picture past 2 GiB crashed the
+    painting). The game must live through them and still end on Escape."""
     game = DesktopRun(session, command, folder)
     pick = random.Random(5)
-    for _ in range(STORM_BURSTS):
+    for burst in range(STORM_BURSTS):
         actions = [(1280, 3000), "F11", (640, 480), "F11"]
+        if burst == 0:
+            actions += [(32767, 32767), (25000, 25000)]
         actions += ["F11" if pick.random() < 0.3 else (pick.randint(320, 2400),
                                                        pick.randint(240, 3000)) for _ in range(4)]
         words = []

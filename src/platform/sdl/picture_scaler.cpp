@@ -96,10 +96,36 @@ WindowRect PictureScaler::Paint(
   return area;
 }
 
+WindowRect PictureScaler::PaintScreenRows(
+    const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
+    const Screen::Rect& changed, const WindowColours& colours, const PixelTarget& rows) const {
+  const Screen::Rect r = ClipToScreen(changed);
+  const WindowRect area = WindowRectFor(r);
+  if (area.width <= 0 || area.height <= 0 || rows.bytesPerPixel != 4 ||
+      rows.width < picture_.width || rows.height < Screen::kHeight) {
+    return {};
+  }
+  for (int y = r.y0; y <= r.y1; ++y) {
+    PaintRow<4>(pixels.data() + y * Screen::kWidth, area, colours,
+                rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.pitch +
+                    static_cast<std::ptrdiff_t>(area.x - picture_.x) * 4);
+  }
+  return area;
+}
+
+template <int kBytes>
+void PictureScaler::PaintRow(const std::uint8_t* in, const WindowRect& area,
+                             const WindowColours& colours, std::uint8_t* out) const {
+  const int* columns = sourceColumn_.data() + (area.x - picture_.x);
+  for (int i = 0; i < area.width; ++i) {
+    std::uint32_t colour = colours[in[columns[i]]];
+    std::memcpy(out + static_cast<std::ptrdiff_t>(i) * kBytes, &colour, kBytes);
+  }
+}
+
 template <int kBytes>
 void PictureScaler::PaintRows(const std::uint8_t* pixels, const WindowRect& area,
                               const WindowColours& colours, const PixelTarget& target) const {
-  const int* columns = sourceColumn_.data() + (area.x - picture_.x);
   const std::size_t rowBytes = static_cast<std::size_t>(area.width) * kBytes;
   int previousSource = -1;
   for (int y = area.y; y < area.y + area.height; ++y) {
@@ -111,11 +137,7 @@ void PictureScaler::PaintRows(const std::uint8_t* pixels, const WindowRect& area
       continue;
     }
     previousSource = source;
-    const std::uint8_t* in = pixels + source * Screen::kWidth;
-    for (int i = 0; i < area.width; ++i) {
-      std::uint32_t colour = colours[in[columns[i]]];
-      std::memcpy(out + static_cast<std::ptrdiff_t>(i) * kBytes, &colour, kBytes);
-    }
+    PaintRow<kBytes>(pixels + source * Screen::kWidth, area, colours, out);
   }
 }
 

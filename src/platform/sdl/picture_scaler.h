@@ -46,11 +46,22 @@ class PictureScaler {
   WindowRect Paint(const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
                    const Screen::Rect& changed, const WindowColours& colours,
                    const PixelTarget& target) const;
+  // Paints the screen pixels of `changed` stretched across only: each screen row once, into the
+  // row of its number in `rows` (picture width x 200 rows, column 0 the picture's first). Returns
+  // the window pixels that show them, for the window to stretch down (SourceRows).
+  WindowRect PaintScreenRows(
+      const std::array<std::uint8_t, Screen::kWidth * Screen::kHeight>& pixels,
+      const Screen::Rect& changed, const WindowColours& colours, const PixelTarget& rows) const;
+  // For each row of the picture from its top, the screen row it shows.
+  const std::vector<int>& SourceRows() const { return sourceRow_; }
 
  private:
   template <int kBytes>
   void PaintRows(const std::uint8_t* pixels, const WindowRect& area, const WindowColours& colours,
                  const PixelTarget& target) const;
+  template <int kBytes>
+  void PaintRow(const std::uint8_t* in, const WindowRect& area, const WindowColours& colours,
+                std::uint8_t* out) const;
 
   int windowWidth_ = 0;
   int windowHeight_ = 0;

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kMinimumWidth = Screen::kWidth;
 constexpr int kMinimumHeight = 240;
+// A window larger than this either way is painted in its top-left part of this size, and shows
+// black beyond: no picture needs more, and beyond 2 GiB a surface is more than SDL can fill.
+constexpr int kLargestPaintedSide = 7680;  // 8K
 
 [[noreturn]] void ThrowWindowError() {
   throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
@@ -125,9 +128,16 @@ int SleepMillis(Micros now, Micros wakeAt) {
   return static_cast<int>(std::min<Micros>(millis, INT_MAX));
 }
 
+// The part of `surface` that the backend paints.
+SDL_Rect PaintedPart(const SDL_Surface* surface) {
+  return {0, 0, std::min(surface->w, kLargestPaintedSide),
+          std::min(surface->h, kLargestPaintedSide)};
+}
+
 PixelTarget TargetOf(SDL_Surface* surface) {
+  const SDL_Rect painted = PaintedPart(surface);
   return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-          surface->format->BytesPerPixel, surface->w, surface->h};
+          surface->format->BytesPerPixel, painted.w, painted.h};
 }
 
 // Copies the part of `screen` that changed into `frame`, which held the screen as it was.
@@ -385,23 +395,31 @@ void SdlBackend::TakeWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-// The scaler is sized from the surface it paints into: a size-change event may tell of a size
-// the window has already left again (a resize and a fullscreen toggle in quick succession).
+// The scaler is sized from the window's size as it is now, or from the surface it paints into:
+// a size-change event may tell of a size the window has already left again (a resize and a
+// fullscreen toggle in quick succession).
 SDL_Surface* SdlBackend::Surface(bool& fresh) {
+  fresh = false;
   SDL_Surface* surface = nullptr;
   if (x11_.Shown()) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_.get(), &width, &height);
-    surface = x11_.SharedSurface(width, height);
+    fresh = Rescale(std::min(width, kLargestPaintedSide), std::min(height, kLargestPaintedSide));
+    surface = x11_.SharedSurface(std::max(scaler_.Picture().width, 1), Screen::kHeight);
   }
+  screenRows_ = surface != nullptr;
   if (surface == nullptr) {
     surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) {
+      return nullptr;
+    }
+    const SDL_Rect painted = PaintedPart(surface);
+    fresh = Rescale(painted.w, painted.h) || fresh;
   }
-  fresh = surface != nullptr && (surface != surface_ || !scaler_.Fits(surface->w, surface->h));
+  fresh = fresh || surface != surface_;
   if (!fresh) {
     return surface;
   }
-  scaler_ = PictureScaler(surface->w, surface->h);
   const auto& palette = DefaultPalette();
   for (std::size_t i = 0; i < palette.size(); ++i) {
     colours_[i] = SDL_MapRGB(surface->format, palette[i].red, palette[i].green, palette[i].blue);
@@ -410,13 +428,22 @@ SDL_Surface* SdlBackend::Surface(bool& fresh) {
   return surface;
 }
 
+bool SdlBackend::Rescale(int width, int height) {
+  if (scaler_.Fits(width, height)) {
+    return false;
+  }
+  scaler_ = PictureScaler(width, height);
+  return true;
+}
+
 void SdlBackend::FillBars(SDL_Surface* surface) const {
   const WindowRect& picture = scaler_.Picture();
+  const SDL_Rect area = PaintedPart(surface);
   int right = picture.x + picture.width, bottom = picture.y + picture.height;
-  const SDL_Rect bars[] = {{0, 0, surface->w, picture.y},
-                           {0, bottom, surface->w, surface->h - bottom},
+  const SDL_Rect bars[] = {{0, 0, area.w, picture.y},
+                           {0, bottom, area.w, area.h - bottom},
                            {0, picture.y, picture.x, picture.height},
-                           {right, picture.y, surface->w - right, picture.height}};
+                           {right, picture.y, area.w - right, picture.height}};
   SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
@@ -426,10 +453,16 @@ void SdlBackend::Repaint() {
   if (surface == nullptr) {
     return;
   }
+  const Screen::Rect all{0, 0, Screen::kWidth - 1, Screen::kHeight - 1};
+  const auto& pixels = clock_.Paused() ? pausedPicture_.Pixels() : frame_;
+  if (screenRows_) {
+    SendScreenRows(surface, scaler_.PaintScreenRows(pixels, all, colours_, TargetOf(surface)));
+    timingLog_.NoteRepaint();
+    return;
+  }
   FillBars(surface);
-  scaler_.Paint(clock_.Paused() ? pausedPicture_.Pixels() : frame_,
-                {0, 0, Screen::kWidth - 1, Screen::kHeight - 1}, colours_, TargetOf(surface));
-  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  scaler_.Paint(pixels, all, colours_, TargetOf(surface));
+  const SDL_Rect whole = PaintedPart(surface);
   if (!x11_.IsShared(surface) || !x11_.Send(surface, whole, timingLog_.Active())) {
     SDL_UpdateWindowSurface(window_.get());
   }
@@ -451,15 +484,28 @@ void SdlBackend::Present(const Screen& screen) {
     Repaint();  // a new surface holds nothing yet
     return;
   }
-  WindowRect painted = scaler_.Paint(frame_, changed, colours_, TargetOf(surface));
+  WindowRect painted = screenRows_
+                           ? scaler_.PaintScreenRows(frame_, changed, colours_, TargetOf(surface))
+                           : scaler_.Paint(frame_, changed, colours_, TargetOf(surface));
   if (painted.width <= 0 || painted.height <= 0) {
     return;
   }
   SDL_Rect rect{painted.x, painted.y, painted.width, painted.height};
-  if (!x11_.Shown() || !x11_.Send(surface, rect, timingLog_.Active())) {
+  if (screenRows_) {
+    SendScreenRows(surface, painted);
+  } else if (!x11_.Shown() || !x11_.Send(surface, rect, timingLog_.Active())) {
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
   }
   timingLog_.NotePresent();
+}
+
+void SdlBackend::SendScreenRows(SDL_Surface* surface, const WindowRect& painted) {
+  const WindowRect& picture = scaler_.Picture();
+  if (painted.width > 0 && painted.height > 0) {
+    x11_.SendRows(surface, painted.x - picture.x, painted.width, painted.x, painted.y,
+                  scaler_.SourceRows().data() + (painted.y - picture.y), painted.height,
+                  timingLog_.Active());
+  }
 }
 
 }  // namespace stakblok

@@ -93,9 +93,17 @@ class SdlBackend : public Backend {
   bool WaitWhilePaused(KeyQueue& keys);
   // Hides the resting pointer when it is due; the program time at which it next is.
   Micros PointerHideDue();
-  // The window surface, with the palette mapped to its pixel format and the scaler sized for
-  // it; null when there is none. `fresh` tells whether it is new or of a new size.
+  // The surface to paint, with the palette mapped to its pixel format and the scaler sized for
+  // the window; null when there is none. `fresh` tells whether it is new or of a new size. On
+  // X11 with shared memory it is the shared picture, which holds each screen row once, stretched
+  // across (screenRows_): the server stretches it down and paints the bars black itself, so the
+  // program neither holds nor paints a picture of the window's size. Otherwise it is SDL's
+  // window surface.
   SDL_Surface* Surface(bool& fresh);
+  // Sizes the scaler for a window of `width` x `height`; true when that is a new size.
+  bool Rescale(int width, int height);
+  // Sends the window pixels `painted` from the shared picture of screen rows.
+  void SendScreenRows(SDL_Surface* surface, const WindowRect& painted);
   // Black where the window shows no picture.
   void FillBars(SDL_Surface* surface) const;
   void Repaint();
@@ -121,7 +129,8 @@ class SdlBackend : public Backend {
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
   Screen pausedPicture_;            // shown instead while paused
-  SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped and `scaler_` sized for
+  SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped for
+  bool screenRows_ = false;         // it holds each screen row once (Surface())
   WindowColours colours_{};
 };
 

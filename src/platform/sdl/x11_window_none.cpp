@@ -37,5 +37,8 @@ int X11Window::ConnectionFile() const {
 bool X11Window::Send(SDL_Surface*, const SDL_Rect&, bool) {
   return false;
 }
+bool X11Window::SendRows(SDL_Surface*, int, int, int, int, const int*, int, bool) {
+  return false;
+}
 
 }  // namespace stakblok

@@ -93,6 +93,24 @@ void SharedPicture::AwaitServer() {
 void SharedPicture::Send(const SDL_Rect& rect, bool waitForServer) {
   XShmPutImage(display_, window_, context_, image_, rect.x, rect.y, rect.x, rect.y,
                static_cast<unsigned>(rect.w), static_cast<unsigned>(rect.h), False);
+  Sent(waitForServer);
+}
+
+void SharedPicture::SendRows(int sourceX, int width, int windowX, int windowY,
+                             const int* sourceRows, int rows, bool waitForServer) {
+  for (int i = 0; i < rows;) {
+    int run = 1;
+    while (i + run < rows && sourceRows[i + run] == sourceRows[i] + run) {
+      ++run;
+    }
+    XShmPutImage(display_, window_, context_, image_, sourceX, sourceRows[i], windowX, windowY + i,
+                 static_cast<unsigned>(width), static_cast<unsigned>(run), False);
+    i += run;
+  }
+  Sent(waitForServer);
+}
+
+void SharedPicture::Sent(bool waitForServer) {
   lastSent_ = NextRequest(display_) - 1;
   sentAt_ = std::chrono::steady_clock::now();
   if (waitForServer) {

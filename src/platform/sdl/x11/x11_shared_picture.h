@@ -29,10 +29,17 @@ class SharedPicture {
   // Sends `rect` of the picture to the window; with `waitForServer`, waits until the server has
   // taken it.
   void Send(const SDL_Rect& rect, bool waitForServer);
+  // Sends `rows` rows of the window from (`windowX`, `windowY`) down, `width` wide: window row
+  // `windowY` + i shows the picture's row `sourceRows`[i] from its column `sourceX`. A run of rows
+  // that follow each other in the picture goes in one request.
+  void SendRows(int sourceX, int width, int windowX, int windowY, const int* sourceRows, int rows,
+                bool waitForServer);
 
  private:
   // Makes the segment for an image of `height` rows and has the server attach it.
   bool Attach(int height);
+  // Has the requests just made go to the server: with `waitForServer`, waits until it took them.
+  void Sent(bool waitForServer);
 
   Display* display_;
   Window window_;

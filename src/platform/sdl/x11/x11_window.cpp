@@ -350,6 +350,20 @@ bool X11Window::IsShared(const SDL_Surface* surface) const {
 #endif
 }
 
+bool X11Window::SendRows(SDL_Surface* surface, int sourceX, int width, int windowX, int windowY,
+                         const int* sourceRows, int rows, bool waitForServer) {
+#if defined(STAKBLOK_X11_SHARED_MEMORY)
+  if (IsShared(surface)) {
+    parts_->picture->SendRows(sourceX, width, windowX, windowY, sourceRows, rows, waitForServer);
+    return true;
+  }
+#else
+  (void)surface, (void)sourceX, (void)width, (void)windowX, (void)windowY, (void)sourceRows;
+  (void)rows, (void)waitForServer;
+#endif
+  return false;
+}
+
 bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForServer) {
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
   if (IsShared(surface)) {

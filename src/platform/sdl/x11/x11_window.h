@@ -74,6 +74,10 @@ class X11Window {
   // (a round trip: one more wake-up of the program for each frame). False when the surface is
   // of a form the window cannot take.
   bool Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForServer);
+  // Sends window rows stretched down from the shared picture `surface` (SharedPicture::SendRows);
+  // false when it is not the shared picture.
+  bool SendRows(SDL_Surface* surface, int sourceX, int width, int windowX, int windowY,
+                const int* sourceRows, int rows, bool waitForServer);
 
  private:
   struct Parts;
