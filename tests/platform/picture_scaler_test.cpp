@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/picture_scaler.h"
@@ -212,6 +213,32 @@ TEST(PictureScalerTest, NothingToPaintInAnEmptyWindowOrForAnEmptyChange) {
   EXPECT_EQ(
       PictureScaler(640, 480).Paint(pixels, Screen::Rect{}, TestColours(), window.Target()).width,
       0);
+}
+
+// The screen rows stretched across, then each picture row taken from the screen row SourceRows
+// names, give the picture that Paint gives, for the whole screen and for a changed part.
+TEST(PictureScalerTest, ScreenRowsStretchedDownGiveThePaintedPicture) {
+  const Pixels pixels = Pattern(3);
+  for (auto [width, height] : {std::pair{1280, 960}, {1000, 500}, {333, 251}, {2880, 2160}}) {
+    for (const Screen::Rect& changed : {kWholeScreen, Screen::Rect{37, 11, 90, 150}}) {
+      const PictureScaler scaler(width, height);
+      Window painted(width, height);
+      const WindowRect expected = scaler.Paint(pixels, changed, TestColours(), painted.Target());
+      Window rows(scaler.Picture().width, Screen::kHeight);
+      const WindowRect area = scaler.PaintScreenRows(pixels, changed, TestColours(), rows.Target());
+      ASSERT_EQ(area.x, expected.x);
+      ASSERT_EQ(area.y, expected.y);
+      ASSERT_EQ(area.width, expected.width);
+      ASSERT_EQ(area.height, expected.height);
+      for (int y = area.y; y < area.y + area.height; ++y) {
+        const int source = scaler.SourceRows()[y - scaler.Picture().y];
+        for (int x = area.x; x < area.x + area.width; ++x) {
+          ASSERT_EQ(rows.At(x - scaler.Picture().x, source), painted.At(x, y))
+              << width << "x" << height << " at " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
