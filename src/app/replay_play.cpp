@@ -16,14 +16,15 @@ namespace fs = std::filesystem;
 
 constexpr int kNameAttempts = 100;
 
-// Keeps the last picture shown until Escape or a request to stop (StopProgram).
-void WaitForEscape(Backend& backend, Platform& platform) {
+// Keeps the last picture shown, whose "<ENTER> to continue..." asks for Enter, until Enter or
+// Escape, or a request to stop (StopProgram).
+void WaitForEnd(Backend& backend, Platform& platform) {
   platform.PresentIfChanged();
   KeyQueue keys;
   for (;;) {
     backend.WaitForEvents(kForever, keys);
     for (std::string key = keys.Pop(); !key.empty(); key = keys.Pop()) {
-      if (key == keys::kEscape) {
+      if (key == keys::kEnter || key == keys::kEscape) {
         return;
       }
     }
@@ -79,7 +80,7 @@ int PlayReplay(Backend& backend, const Replay& replay, const fs::path& file) {
     program.dataFile = folder.Path() / "stakblok.dat";
     replayed(program);
     if (replayer.Result()) {
-      WaitForEscape(backend, platform);
+      WaitForEnd(backend, platform);
     }
   });
   if (replayer.Divergence()) {

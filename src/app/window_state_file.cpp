@@ -31,6 +31,16 @@ std::optional<int> ReadSide(const std::string& word) {
   return value;
 }
 
+std::optional<int> ReadCoordinate(const std::string& word) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size() || value < -kLargestSide ||
+      value > kLargestSide) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 const char* YesNo(bool value) {
   return value ? "yes" : "no";
 }
@@ -52,7 +62,9 @@ std::optional<std::filesystem::path> WindowStateFile(const char* configHome, con
 std::string FormatWindowState(const WindowState& state) {
   return std::string("fullscreen ") + YesNo(state.fullscreen) + "\nmaximised " +
          YesNo(state.maximised) + "\nsize " + std::to_string(state.width) + " " +
-         std::to_string(state.height) + "\n";
+         std::to_string(state.height) + "\n" +
+         (state.placed ? "position " + std::to_string(state.x) + " " + std::to_string(state.y) + "\n"
+                       : "");
 }
 
 WindowState ReadWindowState(const std::string& text) {
@@ -72,6 +84,14 @@ WindowState ReadWindowState(const std::string& text) {
       if (width && height) {
         state.width = *width;
         state.height = *height;
+      }
+    } else if (name == "position") {
+      const auto x = ReadCoordinate(first);
+      const auto y = ReadCoordinate(second);
+      if (x && y) {
+        state.placed = true;
+        state.x = *x;
+        state.y = *y;
       }
     }
   }

@@ -35,6 +35,9 @@ class Backend {
   // Told when the program starts (true) and stops (false) reading a line of typed text, so that
   // a touch screen can offer its keyboard. Only the browser does anything with it.
   virtual void ShowTextEntry(bool /*shown*/) {}
+  // Told when a replay starts playing and whenever its speed changes: it plays `speed` times
+  // faster than it was played. Only the desktop does anything with it (its window's title).
+  virtual void ShowReplaySpeed(int /*speed*/) {}
 };
 
 }  // namespace stakblok

@@ -23,6 +23,7 @@ void Platform::StartReplay(ReplayFeed& feed) {
   feed_ = &feed;
   pollsAnswered_ = 0;
   feed.Begin(backend_.Now());
+  backend_.ShowReplaySpeed(feed.Speed());
 }
 
 void Platform::CheckValue(float value) {
@@ -105,8 +106,12 @@ void Platform::RunReplayedTick(std::uint64_t poll) {
 void Platform::WaitForViewer(Micros deadline) {
   backend_.WaitForEvents(deadline, feed_->ViewerKeys());
   const bool sounding = Sounding();
+  const int speed = feed_->Speed();
   if (!feed_->TakeViewerKeys(backend_.Now())) {
     throw StopProgram();
+  }
+  if (feed_->Speed() != speed) {
+    backend_.ShowReplaySpeed(feed_->Speed());
   }
   if (sounding && !Sounding()) {
     backend_.Audio().Silence(NowSeconds());

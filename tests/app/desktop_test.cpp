@@ -58,6 +58,10 @@ TEST(WindowStateFileTest, ReadsWhatItWritesAndLeavesWhatItCannotReadAtItsDefault
   const WindowState state{true, true, 1000, 600};
   EXPECT_EQ(FormatWindowState(state), "fullscreen yes\nmaximised yes\nsize 1000 600\n");
   EXPECT_EQ(ReadWindowState(FormatWindowState(state)), state);
+  const WindowState placed{false, false, 640, 480, true, -20, 35};
+  EXPECT_EQ(FormatWindowState(placed),
+            "fullscreen no\nmaximised no\nsize 640 480\nposition -20 35\n");
+  EXPECT_EQ(ReadWindowState(FormatWindowState(placed)), placed);
   const struct {
     const char* text;
     WindowState read;
@@ -67,6 +71,8 @@ TEST(WindowStateFileTest, ReadsWhatItWritesAndLeavesWhatItCannotReadAtItsDefault
       {"size 800 0\nfullscreen maybe\nsize -5 7\nsize 99999 600\nsize 640 480 extra\n",
        {false, false, 640, 480}},
       {"size 12x 40\nfullscreen\n\xff\xfe\nsize 640", {}},
+      {"position 10\nposition 5 y\nposition 99999 0\n", {}},
+      {"position 0 0\n", {false, false, 0, 0, true, 0, 0}},
   };
   for (const auto& tested : cases) {
     EXPECT_EQ(ReadWindowState(tested.text), tested.read) << tested.text;

@@ -38,7 +38,7 @@ WindowRect ClipToTarget(const WindowRect& area, const PixelTarget& target) {
 }  // namespace
 
 int WindowScaleFor(int usableWidth, int usableHeight) {
-  int scale = std::min(usableWidth / Screen::kWidth, usableHeight / 240);
+  int scale = std::min(usableWidth / Screen::kWidth, usableHeight / kScaleOneHeight);
   return std::max(scale, 1);
 }
 

@@ -25,6 +25,9 @@ struct PixelTarget {
 // The window colour of each palette index, in the target's pixel format.
 using WindowColours = std::array<std::uint32_t, 256>;
 
+// The height of the window's 4:3 picture at scale 1.
+inline constexpr int kScaleOneHeight = 240;
+
 // The largest whole multiple of 320 x 240 that fits a desktop area (at least 1).
 int WindowScaleFor(int usableWidth, int usableHeight);
 

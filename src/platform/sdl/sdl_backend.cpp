@@ -18,7 +18,7 @@ namespace stakblok {
 namespace {
 
 constexpr int kMinimumWidth = Screen::kWidth;
-constexpr int kMinimumHeight = 240;
+constexpr int kMinimumHeight = kScaleOneHeight;
 // A window larger than this either way is painted in its top-left part of this size, and shows
 // black beyond: no picture needs more, and beyond 2 GiB a surface is more than SDL can fill.
 constexpr int kLargestPaintedSide = 7680;  // 8K
@@ -72,9 +72,10 @@ SDL_Window* OpenWindow(const WindowState& saved) {
   int scale = WindowScaleFor(usable.w, usable.h);
   int width = scale * kMinimumWidth, height = scale * kMinimumHeight;
   WindowManners::UseSavedSize(saved, usable, width, height);
-  SDL_Window* window =
-      SDL_CreateWindow(WindowManners::kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const int x = saved.placed ? saved.x : SDL_WINDOWPOS_CENTERED;
+  const int y = saved.placed ? saved.y : SDL_WINDOWPOS_CENTERED;
+  SDL_Window* window = SDL_CreateWindow(WindowManners::kTitle, x, y, width, height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     ThrowWindowError();
   }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/game_icon.h"
+#include "platform/screen.h"
+#include "platform/sdl/picture_scaler.h"
 
 namespace stakblok {
 namespace {
@@ -26,6 +28,27 @@ void SetIcon(SDL_Window* window) {
   }
 }
 
+struct Borders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The decorations the window manager gave the window (_NET_FRAME_EXTENTS on X11); none when it
+// tells of none.
+Borders BordersOf(SDL_Window* window) {
+  Borders borders;
+  if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
+                               &borders.right) != 0) {
+    return {};
+  }
+  return borders;
+}
+
+// Where a side of `length` starting at `start` comes to lie within the span from `lowest` of
+// `room`: held inside, or at its start when it is longer.
+int HeldWithin(int start, int length, int lowest, int room) {
+  return std::max(lowest, std::min(start, lowest + room - length));
+}
+
 }  // namespace
 
 void WindowManners::ChooseWindowClass() {
@@ -43,6 +66,7 @@ void WindowManners::UseSavedSize(const WindowState& saved, const SDL_Rect& usabl
 
 WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micros now)
     : window_(window), restored_(saved) {
+  FitFrame(saved);
   SetIcon(window_);
   if (saved.maximised) {
     SDL_MaximizeWindow(window_);
@@ -53,8 +77,54 @@ WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micro
   }
 }
 
+void WindowManners::FitFrame(const WindowState& saved) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return;
+  }
+  SDL_PumpEvents();  // SDL learns of the decorations from an event the window manager sends
+  const Borders borders = BordersOf(window_);
+  const int roomWidth = usable.w - borders.left - borders.right;
+  const int roomHeight = usable.h - borders.top - borders.bottom;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const int openedWidth = width;
+  if (saved.width > 0 && saved.height > 0) {
+    width = std::min(saved.width, roomWidth);
+    height = std::min(saved.height, roomHeight);
+  } else if (width > roomWidth || height > roomHeight) {
+    const int scale = WindowScaleFor(roomWidth, roomHeight);
+    width = scale * Screen::kWidth;
+    height = scale * kScaleOneHeight;
+  }
+  SDL_SetWindowSize(window_, width, height);
+  SDL_GetWindowSize(window_, &width, &height);  // no smaller than the window's least size
+  const int frameWidth = width + borders.left + borders.right;
+  const int frameHeight = height + borders.top + borders.bottom;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  x -= borders.left;
+  y -= borders.top;
+  if (saved.placed) {
+    x = saved.x;
+    y = saved.y;
+  } else if (width != openedWidth || x < usable.x || y < usable.y || x + frameWidth > usable.x + usable.w ||
+             y + frameHeight > usable.y + usable.h) {
+    x = usable.x + (usable.w - frameWidth) / 2;
+    y = usable.y + (usable.h - frameHeight) / 2;
+  }
+  x = HeldWithin(x, frameWidth, usable.x, usable.w);
+  y = HeldWithin(y, frameHeight, usable.y, usable.h);
+  SDL_SetWindowPosition(window_, x + borders.left, y + borders.top);
+}
+
 void WindowManners::ShowPaused(bool paused) {
-  SDL_SetWindowTitle(window_, paused ? kPausedTitle : kTitle);
+  SDL_SetWindowTitle(window_, paused ? kPausedTitle : title_.c_str());
+}
+
+void WindowManners::ShowReplaySpeed(int speed) {
+  title_ = std::string(kTitle) + " (replay, x" + std::to_string(speed) + ")";
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void WindowManners::ToggleFullscreen(Micros now) {
@@ -81,14 +151,29 @@ void WindowManners::SetFullscreen(bool fullscreen, Micros now) {
 // maximised it: the size before the last change is the one to keep then.
 void WindowManners::TakeWindowEvent(const SDL_WindowEvent& event) {
   const Uint32 notRestored = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
-  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && !HasFlag(window_, notRestored)) {
+  const bool restored = !HasFlag(window_, notRestored);
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && restored) {
     previous_ = {restored_.width, restored_.height};
     restored_.width = event.data1;
     restored_.height = event.data2;
-  } else if (event.event == SDL_WINDOWEVENT_MAXIMIZED && previous_.width > 0) {
-    restored_.width = previous_.width;
-    restored_.height = previous_.height;
+  } else if (event.event == SDL_WINDOWEVENT_MOVED && restored) {
+    const Borders borders = BordersOf(window_);
+    previousPosition_ = {restored_.placed, restored_.x, restored_.y};
+    restored_.placed = true;
+    restored_.x = event.data1 - borders.left;
+    restored_.y = event.data2 - borders.top;
+  } else if (event.event == SDL_WINDOWEVENT_MAXIMIZED) {
+    if (previous_.width > 0) {
+      restored_.width = previous_.width;
+      restored_.height = previous_.height;
+    }
+    if (previousPosition_.placed) {
+      restored_.placed = true;
+      restored_.x = previousPosition_.x;
+      restored_.y = previousPosition_.y;
+    }
     previous_ = {};
+    previousPosition_ = {};
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/sdl/window_state.h"
 #include "platform/time.h"
 
@@ -9,7 +11,7 @@ namespace stakblok {
 
 // The window's manners towards the desktop: the game's icon and a class that matches the menu
 // entry (so that docks show the installed icon and group the window with the entry), a title
-// that tells of a pause, the mouse pointer hidden in fullscreen and, in a window, after two
+// that tells of a pause and of a replay at its speed, the mouse pointer hidden in fullscreen and, in a window, after two
 // seconds at rest (shown again when moved),
 // and fullscreen, size and maximised state as the player left them, leaving fullscreen for the
 // window as it was before. Times are those of the machine's monotonic clock.
@@ -27,10 +29,13 @@ class WindowManners {
   static void UseSavedSize(const WindowState& saved, const SDL_Rect& usable, int& width,
                            int& height);
 
-  // Gives the window its icon and the saved state.
+  // Gives the shown window its icon and the saved state; first fits its frame (the window with
+  // the decorations the window manager gave it) into the desktop's usable area (FitFrame).
   WindowManners(SDL_Window* window, const WindowState& saved, Micros now);
 
   void ShowPaused(bool paused);
+  // The title while a replay plays `speed` times faster than it was played, and after.
+  void ShowReplaySpeed(int speed);
   void ToggleFullscreen(Micros now);
   // What a window event tells of its size.
   void TakeWindowEvent(const SDL_WindowEvent& event);
@@ -43,15 +48,25 @@ class WindowManners {
   WindowState State() const;
 
  private:
+  // A saved size is held to the usable area, a first window takes the largest whole scale of
+  // the picture that fits it; the frame goes where it was left, held to the area, and a first
+  // frame that lies partly outside it is centred in it.
+  void FitFrame(const WindowState& saved);
   void SetFullscreen(bool fullscreen, Micros now);
   void ShowPointer(Micros now);
 
   SDL_Window* window_;
+  std::string title_ = kTitle;  // the title when not paused
   WindowState restored_;  // the size and maximised state to give back on leaving fullscreen
   struct Size {
     int width = 0, height = 0;
   };
   Size previous_;  // the restored size before its last change, until it is kept
+  struct Position {
+    bool placed = false;
+    int x = 0, y = 0;
+  };
+  Position previousPosition_;  // the same for the restored frame's position
   Micros pointerHideAt_ = kForever;
 };
 
