@@ -295,6 +295,63 @@ def check_remembered(session, game_path, scratch):
           "$XDG_CONFIG_HOME/stakblok/window, and only stakblok.dat is in the game's folder")
 
 
+# The window manager keeps the bottom 60 rows of the 1280 x 1024 screen for itself: the work
+# area is 1280 x 964, where a 1280 x 960 picture fits only without its decorations.
+OPENBOX_MARGINS = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><bottom>60</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+"""
+
+
+def cardinals(session, name, *where):
+    """The numbers of property `name` of a window (`-id`, its id) or of the root (`-root`)."""
+    text = session.run("xprop", *where, name).decode().strip()
+    check("=" in text, f"{name}: {text!r}")
+    return [int(number) for number in text.split("=", 1)[1].split(",")]
+
+
+def frame_of(game):
+    """The window's frame on the screen, its decorations included: (x, y, width, height)."""
+    out = game.session.run("xwininfo", "-id", game.window).decode()
+    fields = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+    left, right, top, bottom = cardinals(game.session, "_NET_FRAME_EXTENTS", "-id",
+                                        game.window)
+    return (int(fields["Absolute upper-left X"]) - left, int(fields["Absolute upper-left Y"]) - top,
+            int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
+
+
+def check_fits_work_area(session, game_path, scratch):
+    """The first window, decorations included, lies in the work area at the largest whole scale
+    that fits there, centred; moved, it opens again where it was left, at the same size."""
+    folder = tempfile.mkdtemp(dir=scratch)
+    config = os.path.join(scratch, "openbox.xml")
+    with open(config, "w") as out:
+        out.write(OPENBOX_MARGINS)
+    session.start(["openbox", "--config-file", config], folder, "openbox-margins")
+    time.sleep(1)
+    area = cardinals(session, "_NET_WORKAREA", "-root")[:4]
+    check(area == [0, 0, 1280, 964], f"the work area is {area}")
+    game = Game(session, game_path, folder)
+    time.sleep(0.5)
+    x, y, width, height = frame_of(game)
+    check(game.geometry() == (960, 720), f"the first window is {game.geometry()}, not 960 x 720")
+    check(x >= 0 and y >= 0 and x + width <= 1280 and y + height <= 964,
+          f"the frame {x, y, width, height} leaves the work area")
+    check(abs(2 * x + width - 1280) <= 1 and abs(2 * y + height - 964) <= 1,
+          f"the frame {x, y, width, height} is not centred in the work area")
+    session.run("xdotool", "windowmove", "--sync", game.window, "100", "50")
+    time.sleep(0.5)
+    moved = frame_of(game)
+    game.quit()
+    game = Game(session, game_path, folder)
+    time.sleep(0.5)
+    check(frame_of(game) == moved, f"reopened at {frame_of(game)}, left at {moved}")
+    game.quit()
+    print("ok: the first window's frame fits the work area, centred, and opens again where it "
+          "was left")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True)
@@ -310,6 +367,8 @@ def main():
             check_class_icon_pointer(session, arguments.game, scratch)
         with XSession(arguments.output) as session:
             check_remembered(session, arguments.game, scratch)
+        with XSession(arguments.output) as session:
+            check_fits_work_area(session, arguments.game, scratch)
     except (TestFailure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1

@@ -3,7 +3,7 @@
 the record and is kept in replays/, as its dated file and as record.replay. Played back by
 stakblok-headless, it ends on the very picture the window showed last, with the same score and
 the same settings file; played back in a window by `stakblok --replay` it shows that picture
-again and leaves the player's files alone. Damaged replays give a message and status 1.
+again, with its speed in its title, until Enter, and leaves the player's files alone. Damaged replays give a message and status 1.
 
     replay_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""
 
@@ -36,11 +36,11 @@ def record_fields(data):
 
 
 def wait_for_end(process, what, timeout=30):
-    """Waits for the program to end after Escape, with status 0."""
+    """Waits for the program to end after the key that ends it, with status 0."""
     try:
         status = process.wait(timeout)
     except subprocess.TimeoutExpired:
-        raise TestFailure(f"{what} was still running {timeout} s after Escape")
+        raise TestFailure(f"{what} was still running {timeout} s after the key that ends it")
     if status != 0:
         raise TestFailure(f"{what} ended with status {status}")
 
@@ -128,21 +128,28 @@ def check_replay(headless, replay, game_file, prompt, folder, output):
 
 
 def replay_in_window(session, game, replay, prompt, folder):
-    """`stakblok --replay` shows the game's last picture at 8 times the pace, ends on Escape
-    with status 0 and leaves the folder's files and replays as they were."""
+    """`stakblok --replay` says in its title that it replays and at which speed, shows the
+    game's last picture at 8 times the pace, ends on Enter there with status 0 and leaves the
+    folder's files and replays as they were."""
     before = {path: read_bytes(path) for path in glob.glob(os.path.join(folder, "**"),
                                                            recursive=True)
               if os.path.isfile(path)}
     process = session.start([game, "--replay", replay], folder, "stakblok-replay")
-    window = session.find_window(process)
+    window = session.find_window(process, "Stakblok \\(replay, x1\\)")
     session.press("plus", "plus", "plus", "minus", "plus")
+    session.find_window(process, "Stakblok \\(replay, x8\\)", timeout=10)
     deadline = time.monotonic() + WAIT_TIMEOUT
     while prompt.differences(session.capture(window).picture()):
         if time.monotonic() > deadline or process.poll() is not None:
             raise TestFailure("the replay in the window never showed the name prompt")
         time.sleep(0.3)
-    session.press("Escape")
-    wait_for_end(process, "the replay in the window")
+    # Enter while the replay still plays is the viewer's and does nothing: press until it ends.
+    for _ in range(20):
+        session.press("Return")
+        if process.poll() is not None:
+            break
+        time.sleep(0.5)
+    wait_for_end(process, "the replay in the window after Enter")
     after = {path: read_bytes(path) for path in glob.glob(os.path.join(folder, "**"),
                                                           recursive=True)
              if os.path.isfile(path)}
