@@ -63,8 +63,9 @@ std::string FormatWindowState(const WindowState& state) {
   return std::string("fullscreen ") + YesNo(state.fullscreen) + "\nmaximised " +
          YesNo(state.maximised) + "\nsize " + std::to_string(state.width) + " " +
          std::to_string(state.height) + "\n" +
-         (state.placed ? "position " + std::to_string(state.x) + " " + std::to_string(state.y) + "\n"
-                       : "");
+         (state.placed
+              ? "position " + std::to_string(state.x) + " " + std::to_string(state.y) + "\n"
+              : "");
 }
 
 WindowState ReadWindowState(const std::string& text) {

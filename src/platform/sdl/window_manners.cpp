@@ -108,8 +108,8 @@ void WindowManners::FitFrame(const WindowState& saved) {
   if (saved.placed) {
     x = saved.x;
     y = saved.y;
-  } else if (width != openedWidth || x < usable.x || y < usable.y || x + frameWidth > usable.x + usable.w ||
-             y + frameHeight > usable.y + usable.h) {
+  } else if (width != openedWidth || x < usable.x || y < usable.y ||
+             x + frameWidth > usable.x + usable.w || y + frameHeight > usable.y + usable.h) {
     x = usable.x + (usable.w - frameWidth) / 2;
     y = usable.y + (usable.h - frameHeight) / 2;
   }

@@ -11,10 +11,10 @@ namespace stakblok {
 
 // The window's manners towards the desktop: the game's icon and a class that matches the menu
 // entry (so that docks show the installed icon and group the window with the entry), a title
-// that tells of a pause and of a replay at its speed, the mouse pointer hidden in fullscreen and, in a window, after two
-// seconds at rest (shown again when moved),
-// and fullscreen, size and maximised state as the player left them, leaving fullscreen for the
-// window as it was before. Times are those of the machine's monotonic clock.
+// that tells of a pause and of a replay at its speed, the mouse pointer hidden in fullscreen and,
+// in a window, after two seconds at rest (shown again when moved), and fullscreen, size and
+// maximised state as the player left them, leaving fullscreen for the window as it was before.
+// Times are those of the machine's monotonic clock.
 class WindowManners {
  public:
   // The class that the desktop entry names as its StartupWMClass.
@@ -57,7 +57,7 @@ class WindowManners {
 
   SDL_Window* window_;
   std::string title_ = kTitle;  // the title when not paused
-  WindowState restored_;  // the size and maximised state to give back on leaving fullscreen
+  WindowState restored_;        // the size and maximised state to give back on leaving fullscreen
   struct Size {
     int width = 0, height = 0;
   };
