@@ -95,6 +95,8 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
       options.dataFile = value;
     } else if (option == "--replay") {
       options.replay = value;
+    } else if (option == "--extras") {
+      options.extras = value;
     } else {
       throw BadInput("unknown option " + option);
     }
@@ -102,6 +104,9 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
   }
   if (clockGiven && !options.replay.empty()) {
     throw BadInput("--clock cannot go with --replay: a replay brings its own clock");
+  }
+  if (!options.extras.empty() && !options.replay.empty()) {
+    throw BadInput("--extras cannot go with --replay: a replay brings its own extras");
   }
   return options;
 }

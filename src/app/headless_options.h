@@ -21,18 +21,20 @@ struct HeadlessOptions {
   std::filesystem::path soundLog;
   std::filesystem::path dataFile{"stakblok.dat"};  // the settings-and-record file
   std::filesystem::path replay;  // a replay to play back instead of a fresh program
+  std::filesystem::path extras;  // an extras file to play with; none: no extras
 };
 
 inline constexpr std::string_view kHeadlessUsage =
     "usage: stakblok-headless [--clock HH:MM:SS.cc] [--script FILE|-] [--screenshot OUT.png]\n"
     "                         [--dump OUT.bin] [--text OUT.txt] [--sound-log OUT.txt]\n"
-    "                         [--settings FILE]\n"
+    "                         [--settings FILE] [--extras FILE]\n"
     "       stakblok-headless --replay FILE [--script FILE|-] [--settings FILE]\n"
     "                         [the outputs above]\n"
     "       stakblok-headless --help | -h | --version | -v\n"
     "The settings and the record are read from and written to FILE, by default\n"
     "stakblok.dat in the current folder, as the game does; the games are recorded in\n"
-    "replays/ beside it.\n";
+    "replays/ beside it. The extras (chosen keys, hard drop, ghost piece) are read\n"
+    "from the --extras FILE, none without it; a replay brings its own.\n";
 
 // Reads a time of day "HH:MM:SS.cc" (the hundredths may be left out) as microseconds since
 // midnight; throws BadInput.

@@ -7,6 +7,7 @@
 #include "app/headless_outputs.h"
 #include "app/recorded_routines.h"
 #include "app/standard_options.h"
+#include "persist/extras_file.h"
 
 namespace stakblok {
 namespace {
@@ -102,8 +103,10 @@ int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Rout
   if (!options.replay.empty()) {
     return RunHeadlessReplay(options, routine);
   }
+  const Extras extras =
+      options.extras.empty() ? Extras{} : LoadExtrasFile(SystemFileStore(), options.extras);
   GameRecorder recorder;
-  return RunHeadless(options, Recorded(routine, recorder));
+  return RunHeadless(options, Recorded(WithExtras(routine, extras), recorder));
 }
 
 }  // namespace stakblok

@@ -20,6 +20,14 @@ Routine Recorded(Routine routine, GameRecorder& recorder) {
   };
 }
 
+Routine WithExtras(Routine routine, Extras extras) {
+  return [routine = std::move(routine), extras = std::move(extras)](Program& program) {
+    program.extras = extras;
+    program.platform.TranslateKeys(KeyTranslation(extras));
+    routine(program);
+  };
+}
+
 Routine Replayed(Routine routine, const Replay& replay, GameReplayer& replayer) {
   return [routine = std::move(routine), &replay, &replayer](Program& program) {
     // Should it fail, the file is read as it is and the recorded settings still replace it.

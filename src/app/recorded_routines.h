@@ -11,6 +11,9 @@ namespace stakblok {
 // game being played when the program ends in any way.
 Routine Recorded(Routine routine, GameRecorder& recorder);
 
+// `routine` (the main flow) played with `extras`: its keys translated as they choose.
+Routine WithExtras(Routine routine, Extras extras);
+
 // `routine` (the main flow) playing `replay` back through `replayer`: the recorded settings are
 // written to the program's settings file first, so that it starts from them. It returns when the
 // replay came to its end or went another way than the recording (the replayer tells which);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/extras.h"
 #include "core/game_watch.h"
 #include "platform/platform.h"
 
@@ -82,6 +83,9 @@ struct Program : ProgramValues {
   Platform& platform;
   // The settings-and-record file: "stakblok.dat" in the working directory.
   std::filesystem::path dataFile{"stakblok.dat"};
+  // The extras the program plays with (none by default): read once at start, not cleared with
+  // the values.
+  Extras extras;
   // Whoever records or replays the games; nobody by default.
   GameWatch* watch = nullptr;
   // The state of the game, made afresh by each start of the main flow (and by a test's

@@ -33,6 +33,12 @@ void DrawBlock(Program& program, float column, float row, float colour, float vi
   DrawBevel(platform, px, py, visible);
 }
 
+void DrawCellOutline(Program& program, float column, float row, float colour, float visible) {
+  const float px = 10 * column + 109;
+  const float py = 10 * row + 10;
+  program.platform.DrawLine(px - 1, py - 1, px - 9, py - 9, colour * visible, true);
+}
+
 void SetPieceColour(Program& program, float piece) {
   program.draw.blockColour = 3 * piece + 29;
 }

@@ -5,6 +5,7 @@
 #include "draw/draw_block.h"
 #include "draw/play_screen.h"
 #include "game/end_game.h"
+#include "game/landing.h"
 #include "game/pieces.h"
 #include "game/random_whole.h"
 #include "game/rows.h"
@@ -104,6 +105,10 @@ void MoveSideways(Program& program) {
 // Down, or the fall time come meanwhile, makes one row of fall and starts the fall timer again.
 void Fall(Program& program) {
   GameState& game = *program.game;
+  if (program.keyPressed == keys::kHardDrop) {
+    DropToRest(program);
+    return;
+  }
   if (program.keyPressed == keys::kDown || FallIsDue(program)) {
     game.pieceRow += 1;
     game.lastFallTime = program.platform.ClockSeconds();
@@ -116,6 +121,7 @@ StepOutcome TakeStep(Program& program) {
   GameState& game = *program.game;
   game.keyLatch = true;
   game.turnDirection = Turn::kNone;
+  DrawGhostPiece(program, kErased);
   DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kErased);
   if (GameIsOver(program)) {
     return StepOutcome::kGameOver;
@@ -135,6 +141,7 @@ StepOutcome TakeStep(Program& program) {
 StepOutcome MoveFallingPiece(Program& program) {
   GameState& game = *program.game;
   for (;;) {
+    DrawGhostPiece(program, kDrawn);
     DrawPiece(program, game.pieceColumn, game.pieceRow, game.currentPiece, kDrawn);
     game.previousColumn = game.pieceColumn;
     WaitForStep(program);

@@ -27,12 +27,11 @@ void ReadOffsets(const char* text, float (&cells)[kTableCells + 1]) {
   }
 }
 
-// The cells of piece p are 4p - 3 to 4p.
+}  // namespace
+
 int FirstCell(float piece) {
   return 4 * RoundToInt(piece) - 3;
 }
-
-}  // namespace
 
 void LoadPieceTable(PieceTable& table) {
   ReadOffsets(kColumnOffsetText, table.columnOffset);

@@ -7,6 +7,8 @@ namespace stakblok {
 // Fills the piece table from the piece text: the 28 column offsets, then the 28 row offsets.
 void LoadPieceTable(PieceTable& table);
 
+// The cells of piece p are 4p - 3 to 4p of the piece table.
+int FirstCell(float piece);
 // Draws (visible kDrawn) or erases (visible kErased) the four cells of `piece` with its pivot at
 // (column, row), in table order, and leaves blockColour at the piece's colour.
 void DrawPiece(Program& program, float column, float row, float piece, float visible);

@@ -16,6 +16,8 @@ inline const std::string kUp = std::string("\0H", 2);
 inline const std::string kDown = std::string("\0P", 2);
 inline const std::string kLeft = std::string("\0K", 2);
 inline const std::string kRight = std::string("\0M", 2);
+// No key of the keyboard: what the key a player chose for the hard drop (an extra) gives.
+inline const std::string kHardDrop = std::string("\0\x01", 2);
 }  // namespace keys
 
 }  // namespace stakblok

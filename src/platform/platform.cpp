@@ -186,6 +186,9 @@ std::string Platform::ReadKey() {
     SleepWhileSpinning();
   }
   std::string key = keys_.Pop();
+  if (const auto translated = keyTranslation_.find(key); translated != keyTranslation_.end()) {
+    key = translated->second;
+  }
   if (key.empty()) {
     RecordAnswer(kKeyPoll, 0);
   } else {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/day_clock.h"
@@ -55,6 +57,11 @@ class Platform {
 
   // Keyboard.
   std::string ReadKey();
+  // From now on ReadKey gives a key found in `translation` as the key it maps to, before a
+  // recording notes it (the keys InputLine takes stay as they are). None by default.
+  void TranslateKeys(std::map<std::string, std::string> translation) {
+    keyTranslation_ = std::move(translation);
+  }
   // Prints the prompt at the cursor and reads one line typed with echo in the text colour;
   // Backspace corrects, Enter ends and moves the cursor to the next row.
   std::string InputLine(const std::string& prompt);
@@ -168,6 +175,7 @@ class Platform {
   Backend& backend_;
   Screen screen_;
   KeyQueue keys_;
+  std::map<std::string, std::string> keyTranslation_;
   DayClock clock_;
   RandomGenerator random_;
   PlayerState playerState_;

@@ -24,6 +24,8 @@ void GameRecorder::MainFlowStarting(Program& program) {
 
 void GameRecorder::SettingsRead(Program& program) {
   replay_.settings = program.options;
+  replay_.ghost = program.extras.ghost;
+  replay_.hardDrop = !program.extras.hardDropKey.empty();
   replay_.record = program.record;
 }
 

@@ -3,7 +3,10 @@
 namespace stakblok {
 
 GameReplayer::GameReplayer(const Replay& replay)
-    : settings_(replay.settings), record_(replay.record), feed_(replay.recording) {}
+    : settings_(replay.settings),
+      ghost_(replay.ghost),
+      record_(replay.record),
+      feed_(replay.recording) {}
 
 void GameReplayer::MainFlowStarting(Program& program) {
   if (started_) {
@@ -15,6 +18,8 @@ void GameReplayer::MainFlowStarting(Program& program) {
 
 void GameReplayer::SettingsRead(Program& program) {
   program.options = settings_;
+  program.extras = Extras{};
+  program.extras.ghost = ghost_;
   program.record = record_;
 }
 

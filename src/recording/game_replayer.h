@@ -35,6 +35,7 @@ class GameReplayer : public GameWatch {
 
  private:
   Options settings_;
+  bool ghost_;
   Record record_;
   ReplayFeed feed_;
   bool started_ = false;

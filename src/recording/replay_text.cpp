@@ -211,17 +211,43 @@ class LineReader {
   int number_ = 0;  // of the line last given
 };
 
-void ReadVersion(LineReader& lines) {
+// The replay's version: one this program plays.
+int ReadVersion(LineReader& lines) {
   const std::string_view line = lines.Next();
   if (line.substr(0, kFirstWords.size()) != kFirstWords) {
     lines.Fail("it does not start with \"stakblok replay\"");
   }
   const std::string_view version = line.substr(kFirstWords.size());
-  if (version != std::to_string(kReplayVersion)) {
-    throw ReplayOfOtherVersion("a replay of version " + std::string(version.substr(0, 20)) +
-                               "; this program plays replays of version " +
-                               std::to_string(kReplayVersion));
+  for (int known = kReplayVersionWithoutExtras; known <= kReplayVersion; ++known) {
+    if (version == std::to_string(known)) {
+      return known;
+    }
   }
+  throw ReplayOfOtherVersion("a replay of version " + std::string(version.substr(0, 20)) +
+                             "; this program plays replays of versions " +
+                             std::to_string(kReplayVersionWithoutExtras) + " to " +
+                             std::to_string(kReplayVersion));
+}
+
+// The extras of a replay of the second version: "extras" and the words of those it was played
+// with, each once.
+void ReadExtras(LineReader& lines, Replay& replay) {
+  const std::vector<std::string_view> words = Words(lines.Next());
+  if (words.front() != "extras") {
+    lines.Fail("\"extras\" and the extras the game was played with expected");
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    bool& played = words[i] == "ghost" ? replay.ghost : replay.hardDrop;
+    if ((words[i] != "ghost" && words[i] != "hard-drop") || played) {
+      lines.Fail("\"" + std::string(words[i].substr(0, 40)) + "\" is not an extra or comes twice");
+    }
+    played = true;
+  }
+}
+
+std::string ExtrasText(const Replay& replay) {
+  return std::string("extras") + (replay.ghost ? " ghost" : "") +
+         (replay.hardDrop ? " hard-drop" : "") + "\n";
 }
 
 // The words after `name` at the start of the next line, which must have `count` of them.
@@ -267,13 +293,16 @@ std::string SettingsText(const Options& settings) {
   return text + "\n";
 }
 
-void ReadStart(LineReader& lines, Replay& replay) {
+void ReadStart(LineReader& lines, int version, Replay& replay) {
   const std::string_view played = lines.Next();
   if (played.substr(0, 7) != "played ") {
     lines.Fail("\"played\" and the time the game began expected");
   }
   replay.played = lines.Need(Unescaped(played.substr(7)), played.substr(7), "a time");
   ReadSettings(lines, replay.settings);
+  if (version != kReplayVersionWithoutExtras) {
+    ReadExtras(lines, replay);
+  }
   const std::string_view record = lines.Next();
   std::vector<std::string_view> words = Words(record);
   if (words.front() != "record" || words.size() < kNameFields + 2) {
@@ -369,9 +398,12 @@ void ReadEnd(LineReader& lines, const std::vector<std::string_view>& words, Reco
 
 std::string FormatReplay(const Replay& replay) {
   const Record& record = replay.record;
-  std::string text = std::string(kFirstWords) + std::to_string(kReplayVersion) + "\n";
+  const bool extras = replay.ghost || replay.hardDrop;
+  std::string text = std::string(kFirstWords) +
+                     std::to_string(extras ? kReplayVersion : kReplayVersionWithoutExtras) + "\n";
   text += "played " + Escaped(replay.played, true) + "\n";
   text += SettingsText(replay.settings);
+  text += extras ? ExtrasText(replay) : "";
   text += "record " + ExactText(record.recordScore) + " " + ExactText(record.recordLines) + " " +
           ExactText(record.recordLevel) + " " + ExactText(record.recordTime) + " " +
           Escaped(record.recordName, true) + "\n";
@@ -412,8 +444,8 @@ Replay ReadReplay(std::string_view text) {
   }
   LineReader lines(text);
   Replay replay;
-  ReadVersion(lines);
-  ReadStart(lines, replay);
+  const int version = ReadVersion(lines);
+  ReadStart(lines, version, replay);
   Observations& observations = replay.recording.observations;
   std::uint64_t poll = 0;
   Micros at = 0;

@@ -15,12 +15,18 @@ namespace stakblok {
 struct Replay {
   std::string played;  // the local time it began, "YYYY-MM-DD HH:MM:SS"
   Options settings;
+  // The extras it was played with that a replay must know (docs/replay-format.md): the ghost
+  // piece, and whether its keys may give a hard drop (keys::kHardDrop).
+  bool ghost = false;
+  bool hardDrop = false;
   Record record;
   Recording recording;
 };
 
-// The version of the replay format this program writes and reads.
-inline constexpr int kReplayVersion = 1;
+// The versions of the replay format this program writes and reads: a replay played without
+// extras is of the first, one played with them of the second (its "extras" line).
+inline constexpr int kReplayVersion = 2;
+inline constexpr int kReplayVersionWithoutExtras = 1;
 // The largest replay file the program reads.
 inline constexpr std::size_t kLongestReplay = 64 << 20;
 
