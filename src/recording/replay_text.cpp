@@ -225,7 +225,7 @@ int ReadVersion(LineReader& lines) {
   }
   throw ReplayOfOtherVersion("a replay of version " + std::string(version.substr(0, 20)) +
                              "; this program plays replays of versions " +
-                             std::to_string(kReplayVersionWithoutExtras) + " to " +
+                             std::to_string(kReplayVersionWithoutExtras) + " and " +
                              std::to_string(kReplayVersion));
 }
 

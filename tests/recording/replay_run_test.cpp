@@ -285,7 +285,7 @@ TEST(HeadlessReplay, PrintsTheGamesEndAndExitsOneWithAMessageWhenItCannotPlayIt)
   const std::vector<Case> cases = {
       {text, text.substr(0, text.size() / 2), "game.replay is not a replay or is damaged: line"},
       {"stakblok replay 1", "stakblok replay 7",
-       "game.replay is a replay of version 7; this program plays replays of version 1"},
+       "game.replay is a replay of version 7; this program plays replays of versions 1 and 2"},
       {checkLine, otherCheck, "game.replay does not reproduce: at poll"},
       {" Down\n", " Up\n", "game.replay does not reproduce: "},
       {"settings 0 2", "settings 5 2", "game.replay does not reproduce: "},

@@ -138,16 +138,60 @@ TEST(ReplayText, ADamagedReplayNamesItsFirstBadLine) {
   }
 }
 
+TEST(ReplayText, AGamePlayedWithExtrasIsOfVersionTwoWithItsExtrasLine) {
+  Replay sample = Sample();
+  sample.ghost = true;
+  sample.hardDrop = true;
+  sample.recording.observations[3].key = keys::kHardDrop;
+  const std::string text = FormatReplay(sample);
+  const std::string plain = FormatReplay(Sample());
+  EXPECT_EQ(text.substr(0, text.find("record")),
+            "stakblok replay 2\n"
+            "played 2026-12-22 21:14:05\n"
+            "settings 3 1 60 12 5\n"
+            "extras ghost hard-drop\n");
+  EXPECT_NE(text.find("k 0 0 \\x00\\x01\n"), std::string::npos) << text;
+  const Replay read = ReadReplay(text);
+  EXPECT_TRUE(read.ghost && read.hardDrop);
+  EXPECT_EQ(read.recording, sample.recording);
+  sample.hardDrop = false;
+  EXPECT_NE(FormatReplay(sample).find("\nextras ghost\nrecord"), std::string::npos);
+
+  const std::string extrasLine = "extras ghost hard-drop\n";
+  const std::size_t record = plain.find("record");
+  const struct {
+    std::string text;
+    std::string message;
+  } damaged[] = {
+      {"stakblok replay 2" + plain.substr(17), "line 4: \"extras\""},
+      {plain.substr(0, record) + extrasLine + plain.substr(record), "line 4: \"record\""},
+      {"stakblok replay 2" + plain.substr(17, record - 17) + "extras ghost ghost\n" +
+           plain.substr(record),
+       "line 4: \"ghost\" is not an extra or comes twice"},
+      {"stakblok replay 2" + plain.substr(17, record - 17) + "extras turbo\n" +
+           plain.substr(record),
+       "line 4: \"turbo\" is not an extra"},
+  };
+  for (const auto& c : damaged) {
+    try {
+      ReadReplay(c.text);
+      ADD_FAILURE() << "read as a replay: " << c.text;
+    } catch (const BadReplay& damage) {
+      EXPECT_NE(std::string(damage.what()).find(c.message), std::string::npos) << damage.what();
+    }
+  }
+}
+
 TEST(ReplayText, AnotherVersionIsToldApart) {
   std::string text = FormatReplay(Sample());
-  text.replace(0, 17, "stakblok replay 2");
+  text.replace(0, 17, "stakblok replay 3");
   EXPECT_THROW(
       {
         try {
           ReadReplay(text);
         } catch (const ReplayOfOtherVersion& other) {
           EXPECT_STREQ(other.what(),
-                       "a replay of version 2; this program plays replays of version 1");
+                       "a replay of version 3; this program plays replays of versions 1 and 2");
           throw;
         }
       },
