@@ -6,20 +6,25 @@ namespace stakblok {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: stakblok [--replay FILE | --help | -h | --version | -v]\n"
+    "Usage: stakblok [--replay FILE | --keys | --help | -h | --version | -v]\n"
     "Stakblok, a falling-block puzzle game, in a window of its own.\n"
     "\n"
     "  --replay FILE  play a recorded game back (+ and - change the speed, Escape ends)\n"
+    "  --keys         print the keys of each action, as the extras file sets them\n"
     "  --help, -h     print this text and exit\n"
     "  --version, -v  print the version and exit\n"
     "\n"
     "Keys: the arrows, Space and Tab move and turn the piece, Escape goes back;\n"
-    "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen.\n"
+    "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen;\n"
+    "F2 in the main menu opens the extras.\n"
     "\n"
     "Files: stakblok.dat, the options and the record, in the current folder, with\n"
     "every game recorded in replays/ beside it;\n"
     "the window's size, fullscreen and maximised state in\n"
-    "$XDG_CONFIG_HOME/stakblok/window (~/.config/stakblok/window).\n";
+    "$XDG_CONFIG_HOME/stakblok/window (~/.config/stakblok/window); the extras, all off\n"
+    "by default (chosen keys, a hard drop, the ghost piece), in the file extras beside\n"
+    "it: lines of \"key ACTION = KEY\", \"hard-drop = KEY\" or \"off\", \"ghost = on\" or "
+    "\"off\".\n";
 
 }  // namespace
 
@@ -35,6 +40,9 @@ DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments)
     }
     return {DesktopCommand::Action::kReplay, arguments[1]};
   }
+  if (arguments.size() == 1 && first == "--keys") {
+    return {DesktopCommand::Action::kKeys, ""};
+  }
   if (arguments.size() == 1 && IsHelpOption(first)) {
     return {DesktopCommand::Action::kPrint, kHelp};
   }
@@ -42,14 +50,14 @@ DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments)
     return {DesktopCommand::Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"};
   }
   for (const std::string& argument : arguments) {
-    if (!IsHelpOption(argument) && !IsVersionOption(argument)) {
+    if (!IsHelpOption(argument) && !IsVersionOption(argument) && argument != "--keys") {
       const char* what = argument.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument";
       return {DesktopCommand::Action::kBad,
               std::string("stakblok: ") + what + " '" + argument + "' (see stakblok --help)"};
     }
   }
   return {DesktopCommand::Action::kBad,
-          "stakblok: --help and --version go alone (see stakblok --help)"};
+          "stakblok: --help, --version and --keys go alone (see stakblok --help)"};
 }
 
 }  // namespace stakblok

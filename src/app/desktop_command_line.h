@@ -7,7 +7,7 @@ namespace stakblok {
 
 // What the desktop game's command line asks for.
 struct DesktopCommand {
-  enum class Action { kPlay, kReplay, kPrint, kBad };
+  enum class Action { kPlay, kReplay, kPrint, kKeys, kBad };
   Action action = Action::kPlay;
   // For kReplay, the replay's file; for kPrint, what to print on standard output; for kBad, the
   // message.
@@ -15,8 +15,9 @@ struct DesktopCommand {
 };
 
 // Reads the command line of `stakblok` (without the program name): nothing to play,
-// --replay FILE to play a replay back, --help (-h) or --version (-v) to print their text;
-// anything else is a bad command line with a one-line message.
+// --replay FILE to play a replay back, --help (-h) or --version (-v) to print their text, --keys
+// to print the table of the keys (kKeys: it depends on the extras file); anything else is a bad
+// command line with a one-line message.
 DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace stakblok

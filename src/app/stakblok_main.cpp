@@ -10,21 +10,31 @@
 #include "app/desktop_replay.h"
 #include "app/recorded_routines.h"
 #include "app/window_state_file.h"
+#include "persist/extras_file.h"
+#include "persist/extras_text.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/main_flow.h"
 
 namespace {
 
+// The extras of the player's extras file; none without one.
+stakblok::Extras PlayersExtras() {
+  const auto file = stakblok::ExtrasFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  return file ? stakblok::LoadExtrasFile(stakblok::SystemFileStore(), *file) : stakblok::Extras{};
+}
+
 int Play() {
   const auto stateFile =
       stakblok::WindowStateFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const stakblok::Extras extras = PlayersExtras();
   const stakblok::WindowState saved = stakblok::LoadWindowState(stateFile);
   try {
     stakblok::SdlBackend backend(saved);
     stakblok::Platform platform(backend);
     stakblok::GameRecorder recorder;
-    const int status =
-        stakblok::RunProgram(platform, stakblok::Recorded(stakblok::RunMainFlow, recorder));
+    const int status = stakblok::RunProgram(
+        platform,
+        stakblok::Recorded(stakblok::WithExtras(stakblok::RunMainFlow, extras), recorder));
     if (backend.State() != saved) {
       stakblok::SaveWindowState(stateFile, backend.State());
     }
@@ -44,6 +54,9 @@ int main(int argc, char** argv) {
   switch (command.action) {
     case stakblok::DesktopCommand::Action::kPrint:
       std::fputs(command.text.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? stakblok::kExitEnded : stakblok::kExitFatal;
+    case stakblok::DesktopCommand::Action::kKeys:
+      std::fputs(stakblok::KeysTable(PlayersExtras()).c_str(), stdout);
       return std::fflush(stdout) == 0 ? stakblok::kExitEnded : stakblok::kExitFatal;
     case stakblok::DesktopCommand::Action::kBad:
       std::fprintf(stderr, "%s\n", command.text.c_str());

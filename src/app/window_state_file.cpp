@@ -59,6 +59,20 @@ std::optional<std::filesystem::path> WindowStateFile(const char* configHome, con
   return folder / "stakblok" / "window";
 }
 
+std::optional<std::filesystem::path> ExtrasFile(const char* configHome, const char* home) {
+#ifdef _WIN32
+  static_cast<void>(configHome);
+  static_cast<void>(home);
+  return std::filesystem::path("extras");
+#else
+  const auto stateFile = WindowStateFile(configHome, home);
+  if (!stateFile) {
+    return std::nullopt;
+  }
+  return stateFile->parent_path() / "extras";
+#endif
+}
+
 std::string FormatWindowState(const WindowState& state) {
   return std::string("fullscreen ") + YesNo(state.fullscreen) + "\nmaximised " +
          YesNo(state.maximised) + "\nsize " + std::to_string(state.width) + " " +

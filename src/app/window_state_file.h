@@ -13,6 +13,10 @@ namespace stakblok {
 // a home either. Never beside stakblok.dat: the window is the player's desktop's, not the game's.
 std::optional<std::filesystem::path> WindowStateFile(const char* configHome, const char* home);
 
+// Where the desktop game reads its extras: `extras` beside the window's state file
+// ($XDG_CONFIG_HOME/stakblok/extras); on Windows beside stakblok.dat, in the current folder.
+std::optional<std::filesystem::path> ExtrasFile(const char* configHome, const char* home);
+
 // The file's text: one "name value" line for each part of the state.
 std::string FormatWindowState(const WindowState& state);
 // What a file's text tells; each line that is missing, unknown or out of range leaves that part

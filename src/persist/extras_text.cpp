@@ -80,11 +80,10 @@ ExtrasRead ReadExtras(std::string_view text) {
       continue;
     }
     const std::size_t equals = line.find('=');
-    const std::string problem =
-        equals == std::string_view::npos
-            ? "it is not name = value"
-            : TakeLine(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)),
-                       read.extras);
+    const std::string problem = equals == std::string_view::npos
+                                    ? "it is not name = value"
+                                    : TakeLine(Trimmed(line.substr(0, equals)),
+                                               Trimmed(line.substr(equals + 1)), read.extras);
     if (!problem.empty()) {
       read.problems.push_back("line " + std::to_string(number) + ": " + problem);
     }
@@ -107,6 +106,24 @@ std::string FormatExtras(const Extras& extras) {
     text += "ghost = on\n";
   }
   return text;
+}
+
+std::string KeysTable(const Extras& extras) {
+  constexpr std::size_t kNameColumn = 11;
+  const auto row = [](std::string_view name, const std::string& value) {
+    std::string line(name);
+    return line + std::string(kNameColumn - line.size(), ' ') + value + "\n";
+  };
+  std::string table;
+  for (std::size_t action = 0; action < kKeyActions.size(); ++action) {
+    std::string words;
+    for (const std::string& key : KeysOfAction(extras, action)) {
+      words += (words.empty() ? "" : ", ") + WordOfKey(key);
+    }
+    table += row(kKeyActions[action].name, words);
+  }
+  table += row("hard-drop", extras.hardDropKey.empty() ? "off" : WordOfKey(extras.hardDropKey));
+  return table + row("ghost", extras.ghost ? "on" : "off");
 }
 
 }  // namespace stakblok

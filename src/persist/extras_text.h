@@ -24,6 +24,10 @@ ExtrasRead ReadExtras(std::string_view text);
 // The text that reads back as `extras`: a line for each part that is not as by default.
 std::string FormatExtras(const Extras& extras);
 
+// The table `stakblok --keys` prints: each action with the words of its keys, the hard drop's
+// key (or off) and the ghost piece (on or off), one a line.
+std::string KeysTable(const Extras& extras);
+
 // The key a KEY word names (a key's name or one printable character), or "" for none.
 std::string KeyOfWord(std::string_view word);
 // The word of a key: its name, or the key itself.

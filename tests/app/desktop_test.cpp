@@ -19,8 +19,10 @@ TEST(DesktopCommandLineTest, PlaysPrintsOrRefusesInOneLine) {
       {{}, Action::kPlay, ""},
       {{"--help"},
        Action::kPrint,
-       "Usage: stakblok [--replay FILE | --help | -h | --version | -v]\n"},
+       "Usage: stakblok [--replay FILE | --keys | --help | -h | --version | -v]\n"},
       {{"-h"}, Action::kPrint, "Usage: stakblok "},
+      {{"--keys"}, Action::kKeys, ""},
+      {{"--keys", "--help"}, Action::kBad, "stakblok: --help, --version and --keys go alone"},
       {{"--replay", "a game.replay"}, Action::kReplay, "a game.replay"},
       {{"--replay"}, Action::kBad, "stakblok: --replay takes one FILE"},
       {{"--replay", "a", "b"}, Action::kBad, "stakblok: --replay takes one FILE"},
@@ -30,8 +32,8 @@ TEST(DesktopCommandLineTest, PlaysPrintsOrRefusesInOneLine) {
       {{"-x"}, Action::kBad, "stakblok: unknown option '-x'"},
       {{"game.dat"}, Action::kBad, "stakblok: unexpected argument 'game.dat'"},
       {{"--help", "--frob"}, Action::kBad, "stakblok: unknown option '--frob'"},
-      {{"--help", "--version"}, Action::kBad, "stakblok: --help and --version go alone"},
-      {{"-v", "-h"}, Action::kBad, "stakblok: --help and --version go alone"},
+      {{"--help", "--version"}, Action::kBad, "stakblok: --help, --version and --keys go alone"},
+      {{"-v", "-h"}, Action::kBad, "stakblok: --help, --version and --keys go alone"},
   };
   for (const auto& tested : cases) {
     const DesktopCommand command = ReadDesktopCommandLine(tested.arguments);
