@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""The extras in the real window: with an extras file in $XDG_CONFIG_HOME/stakblok/ that sets
+the ghost piece, a hard drop on Up and the key a for left, `stakblok --keys` prints them; in the
+window the ghost shows below the falling piece, a moves it left and Up drops it at once; the
+game's replay is of version 2 with its extras, holds the keys as the actions they gave, and
+plays back on the headless runner. Without the file there is no ghost.
+
+    extras_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from xsession import TestFailure, XSession
+
+EXTRAS = "ghost = on\nhard-drop = Up\nkey left = a\n"
+# The board's inside, where only the pieces (and the ghost) are drawn.
+BOARD = (110, 10, 208, 199)
+# The brightest channel of a colour of the hue wheel at low intensity (6-bit level 16).
+LOW_INTENSITY = 65
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def ghost_pixels(picture):
+    """The pixels of the board's inside in a colour of low intensity."""
+    x0, y0, x1, y1 = BOARD
+    count = 0
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            colour = picture.pixels[y * 320 + x]
+            count += 1 if 0 < max(colour) <= LOW_INTENSITY else 0
+    return count
+
+
+def play(session, game, folder, keys):
+    """Starts a game in the window, presses `keys` once the first piece falls and returns the
+    picture then; Escape ends the game, Enter leaves the verdict and Escape the program."""
+    process = session.start([game], folder, "stakblok-extras")
+    window = session.find_window(process)
+    time.sleep(6)
+    session.press("Return")
+    time.sleep(2)
+    for key in keys:
+        session.press(key)
+        time.sleep(0.4)
+    picture = session.capture(window).picture()
+    session.press("Escape")
+    time.sleep(3)
+    verdict = session.capture(window).picture()
+    # Enter counts once the verdict tune has ended: press until the verdict goes.
+    for _ in range(20):
+        session.press("Return")
+        time.sleep(1)
+        if session.capture(window).picture().differences(verdict):
+            break
+    else:
+        raise TestFailure("Enter at the verdict was never taken")
+    time.sleep(4)  # the main menu is typed
+    session.press("Escape")
+    status = process.wait(30)
+    check(status == 0, f"the game ended with status {status}")
+    return picture
+
+
+def run(arguments, scratch):
+    with XSession(arguments.output) as session:
+        folder = tempfile.mkdtemp(dir=scratch)
+        plain = play(session, arguments.game, folder, [])
+        check(ghost_pixels(plain) == 0, "without an extras file the board shows a ghost")
+        print("ok: without an extras file there is no ghost")
+
+        os.makedirs(os.path.join(session.config_home, "stakblok"), exist_ok=True)
+        with open(os.path.join(session.config_home, "stakblok", "extras"), "w") as out:
+            out.write(EXTRAS)
+        keys = session.run(arguments.game, "--keys").decode()
+        check("left       a, Left\n" in keys and "hard-drop  Up\n" in keys and
+              "ghost      on\n" in keys, f"--keys printed {keys!r}")
+        print("ok: --keys prints the keys the extras file sets")
+
+        folder = tempfile.mkdtemp(dir=scratch)
+        shown = play(session, arguments.game, folder, ["a", "a"])
+        check(ghost_pixels(shown) >= 100, f"the ghost shows {ghost_pixels(shown)} pixels")
+        print("ok: the ghost shows below the falling piece")
+        dated = sorted(glob.glob(os.path.join(folder, "replays", "2*.replay")))
+        check(len(dated) == 1, f"replays: {dated}")
+        text = open(dated[0], "rb").read().decode("latin-1")
+        check(text.startswith("stakblok replay 2\n") and "\nextras ghost hard-drop\n" in text,
+              f"the replay starts {text[:120]!r}")
+        check(text.count(" Left\n") >= 2 and " a\n" not in text,
+              "the replay does not hold a's presses as Left")
+
+        folder = tempfile.mkdtemp(dir=scratch)
+        play(session, arguments.game, folder, ["Up"])
+        dated = sorted(glob.glob(os.path.join(folder, "replays", "2*.replay")))
+        text = open(dated[0], "rb").read().decode("latin-1")
+        check("\\x00\\x01\n" in text, "the replay holds no hard drop")
+        result = subprocess.run([arguments.headless, "--replay", dated[0]], cwd=scratch,
+                                capture_output=True, timeout=120)
+        check(result.returncode == 0 and result.stdout.startswith(b"score 10 "),
+              f"the headless replay: {result.returncode} {result.stdout!r} {result.stderr!r}")
+        print("ok: a and Up act in the window, and the replay of version 2 plays back the same")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--output", required=True)
+    arguments = parser.parse_args()
+    os.makedirs(arguments.output, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="stakblok-extras-")
+    try:
+        run(arguments, scratch)
+    except (TestFailure, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
