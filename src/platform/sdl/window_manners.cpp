@@ -66,7 +66,9 @@ void WindowManners::UseSavedSize(const WindowState& saved, const SDL_Rect& usabl
 
 WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micros now)
     : window_(window), restored_(saved) {
-  FitFrame(saved);
+  if (!saved.maximised && !saved.fullscreen) {
+    toFit_ = saved;
+  }
   SetIcon(window_);
   if (saved.maximised) {
     SDL_MaximizeWindow(window_);
@@ -77,45 +79,55 @@ WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micro
   }
 }
 
+// SDL waits a tenth of a second for the window manager after each change of a window's size
+// or place: the window changes only where it must.
 void WindowManners::FitFrame(const WindowState& saved) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     return;
   }
-  SDL_PumpEvents();  // SDL learns of the decorations from an event the window manager sends
   const Borders borders = BordersOf(window_);
-  const int roomWidth = usable.w - borders.left - borders.right;
-  const int roomHeight = usable.h - borders.top - borders.bottom;
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  const int openedWidth = width;
-  if (saved.width > 0 && saved.height > 0) {
-    width = std::min(saved.width, roomWidth);
-    height = std::min(saved.height, roomHeight);
-  } else if (width > roomWidth || height > roomHeight) {
-    const int scale = WindowScaleFor(roomWidth, roomHeight);
-    width = scale * Screen::kWidth;
-    height = scale * kScaleOneHeight;
-  }
-  SDL_SetWindowSize(window_, width, height);
-  SDL_GetWindowSize(window_, &width, &height);  // no smaller than the window's least size
+  int opened = 0, height = 0;
+  SDL_GetWindowSize(window_, &opened, &height);
+  int width = opened;
+  FitSize(saved, usable.w - borders.left - borders.right, usable.h - borders.top - borders.bottom,
+          width, height);
   const int frameWidth = width + borders.left + borders.right;
   const int frameHeight = height + borders.top + borders.bottom;
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  x -= borders.left;
-  y -= borders.top;
-  if (saved.placed) {
-    x = saved.x;
-    y = saved.y;
-  } else if (width != openedWidth || x < usable.x || y < usable.y ||
-             x + frameWidth > usable.x + usable.w || y + frameHeight > usable.y + usable.h) {
+  int shownX = 0, shownY = 0;
+  SDL_GetWindowPosition(window_, &shownX, &shownY);
+  int x = saved.placed ? saved.x : shownX - borders.left;
+  int y = saved.placed ? saved.y : shownY - borders.top;
+  if (!saved.placed &&
+      (width != opened || x < usable.x || y < usable.y || x + frameWidth > usable.x + usable.w ||
+       y + frameHeight > usable.y + usable.h)) {
     x = usable.x + (usable.w - frameWidth) / 2;
     y = usable.y + (usable.h - frameHeight) / 2;
   }
-  x = HeldWithin(x, frameWidth, usable.x, usable.w);
-  y = HeldWithin(y, frameHeight, usable.y, usable.h);
-  SDL_SetWindowPosition(window_, x + borders.left, y + borders.top);
+  x = HeldWithin(x, frameWidth, usable.x, usable.w) + borders.left;
+  y = HeldWithin(y, frameHeight, usable.y, usable.h) + borders.top;
+  if (x != shownX || y != shownY) {
+    SDL_SetWindowPosition(window_, x, y);
+  }
+}
+
+// The window's size held to the room the work area leaves inside the decorations: a saved size
+// no larger than the room, a first window at the largest whole scale that fits it.
+void WindowManners::FitSize(const WindowState& saved, int roomWidth, int roomHeight, int& width,
+                            int& height) {
+  int fitWidth = width, fitHeight = height;
+  if (saved.width > 0 && saved.height > 0) {
+    fitWidth = std::min(saved.width, roomWidth);
+    fitHeight = std::min(saved.height, roomHeight);
+  } else if (width > roomWidth || height > roomHeight) {
+    const int scale = WindowScaleFor(roomWidth, roomHeight);
+    fitWidth = scale * Screen::kWidth;
+    fitHeight = scale * kScaleOneHeight;
+  }
+  if (fitWidth != width || fitHeight != height) {
+    SDL_SetWindowSize(window_, fitWidth, fitHeight);
+    SDL_GetWindowSize(window_, &width, &height);  // no smaller than the window's least size
+  }
 }
 
 void WindowManners::ShowPaused(bool paused) {
@@ -150,6 +162,11 @@ void WindowManners::SetFullscreen(bool fullscreen, Micros now) {
 // A window manager may tell of the new size of a window it maximises before it tells that it
 // maximised it: the size before the last change is the one to keep then.
 void WindowManners::TakeWindowEvent(const SDL_WindowEvent& event) {
+  if (toFit_) {
+    const WindowState saved = *toFit_;
+    toFit_.reset();
+    FitFrame(saved);
+  }
   const Uint32 notRestored = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
   const bool restored = !HasFlag(window_, notRestored);
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && restored) {

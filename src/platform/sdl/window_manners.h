@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/sdl/window_state.h"
@@ -29,8 +30,10 @@ class WindowManners {
   static void UseSavedSize(const WindowState& saved, const SDL_Rect& usable, int& width,
                            int& height);
 
-  // Gives the shown window its icon and the saved state; first fits its frame (the window with
-  // the decorations the window manager gave it) into the desktop's usable area (FitFrame).
+  // Gives the shown window its icon and the saved state. A window neither maximised nor
+  // fullscreen has its frame (the window with the decorations the window manager gave it)
+  // fitted into the desktop's usable area at its first window event, once SDL, which takes the
+  // events, has heard of the decorations (FitFrame).
   WindowManners(SDL_Window* window, const WindowState& saved, Micros now);
 
   void ShowPaused(bool paused);
@@ -48,16 +51,19 @@ class WindowManners {
   WindowState State() const;
 
  private:
-  // A saved size is held to the usable area, a first window takes the largest whole scale of
-  // the picture that fits it; the frame goes where it was left, held to the area, and a first
-  // frame that lies partly outside it is centred in it.
+  // What TakeWindowEvent lets FitFrame do, once. A saved size is held to the usable area, a
+  // first window takes the largest whole scale of the picture that fits it; the frame goes
+  // where it was left, held to the area, and a first frame that lies partly outside it is
+  // centred in it.
   void FitFrame(const WindowState& saved);
+  void FitSize(const WindowState& saved, int roomWidth, int roomHeight, int& width, int& height);
   void SetFullscreen(bool fullscreen, Micros now);
   void ShowPointer(Micros now);
 
   SDL_Window* window_;
-  std::string title_ = kTitle;  // the title when not paused
-  WindowState restored_;        // the size and maximised state to give back on leaving fullscreen
+  std::optional<WindowState> toFit_;  // the saved state, until the frame is fitted
+  std::string title_ = kTitle;        // the title when not paused
+  WindowState restored_;  // the size and maximised state to give back on leaving fullscreen
   struct Size {
     int width = 0, height = 0;
   };
