@@ -31,9 +31,9 @@ std::optional<Replay> ReadReplayOrSay(const std::filesystem::path& file);
 
 // Plays `replay` (read from `file`) back on `backend`, with its sounds, at the recorded pace;
 // "+" and "-" change the speed (1, 2, 4 or 8 times; the desktop's title tells it), Escape or a
-// request to stop ends it, and at its end the last picture stays until then or Enter. The replayed program keeps its settings file
-// in a scratch folder of its own. A replay that does not reproduce ends with a message on
-// standard error and status 1.
+// request to stop ends it, and at its end the last picture stays until then or Enter. The replayed
+// program keeps its settings file in a scratch folder of its own. A replay that does not reproduce
+// ends with a message on standard error and status 1.
 int PlayReplay(Backend& backend, const Replay& replay, const std::filesystem::path& file);
 
 // Says `message` on standard error, as the program's own.
