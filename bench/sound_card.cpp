@@ -7,7 +7,8 @@
 // runs ahead of the real rate or behind it). Here the stream of the file named by
 // SDL_DISKAUDIOFILE is unbuffered, and each write waits until the card's buffer has room for it:
 // the card plays from its first sample on, at the real rate, and holds STAKBLOK_CARD_SAMPLES
-// samples (default: two periods, as many as two of the driver's writes). Run the driver with
+// samples (default: two periods, as many as two of the driver's writes); STAKBLOK_CARD_PPM makes
+// it that many millionths fast (or slow, below zero), as a card's own clock is. Run the driver with
 // SDL_DISKAUDIODELAY=0, so that the card alone sets its pace. The card writes one line per
 // event to the file named by STAKBLOK_CARD_LOG:
 //
@@ -33,12 +34,19 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr float kAudible = 1e-3f;
 constexpr std::int64_t kSilenceBefore = kRate / 50;  // 20 ms
 
+// The card's rate in samples a second: 48 kHz of its own clock, STAKBLOK_CARD_PPM off the system's.
+double CardRate() {
+  const char* ppm = std::getenv("STAKBLOK_CARD_PPM");
+  return static_cast<double>(kRate) * (1 + (ppm != nullptr ? std::atof(ppm) * 1e-6 : 0.0));
+}
+
 struct Card {
   std::FILE* file = nullptr;
   std::int64_t start = 0;                // nanoseconds at which sample 0 played
   std::int64_t written = 0;              // samples written since the device opened
   std::int64_t silent = kSilenceBefore;  // silent samples before the next one
   std::int64_t capacity = 0;             // samples the card holds, from the first write on
+  double rate = CardRate();
 };
 Card card;  // the shim stands in for the one device of the process
 std::FILE* cardLog = nullptr;
@@ -50,7 +58,12 @@ std::int64_t NowNanos() {
 }
 
 std::int64_t PlayTime(std::int64_t sample) {
-  return card.start + sample * kNanosPerSecond / kRate;
+  return card.start + std::llround(static_cast<double>(sample) * kNanosPerSecond / card.rate);
+}
+
+std::int64_t PlayedBy(std::int64_t nanos) {
+  return static_cast<std::int64_t>(static_cast<double>(nanos - card.start) * card.rate /
+                                   kNanosPerSecond);
 }
 
 void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1) {
@@ -78,10 +91,11 @@ void AwaitRoom(std::int64_t samples) {
     card.capacity = Capacity(samples);
     Note("open", now);
   }
-  const std::int64_t played = (now - card.start) * kRate / kNanosPerSecond;
+  const std::int64_t played = PlayedBy(now);
   if (played > card.written) {
-    Note("underrun", PlayTime(card.written), now - PlayTime(card.written));
-    card.start = now - card.written * kNanosPerSecond / kRate;
+    const std::int64_t dry = PlayTime(card.written);
+    Note("underrun", dry, now - dry);
+    card.start += now - dry;
     return;
   }
   const std::int64_t wait = card.written + samples - card.capacity - played;

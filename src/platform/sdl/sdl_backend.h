@@ -122,7 +122,7 @@ class SdlBackend : public Backend {
   WindowManners manners_;  // set up once the window is shown
   SdlAudioDevice audioDevice_{clock_};
   // The sample the device asks for now is the sound of the program's present moment.
-  TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};
+  TimedSoundGate audio_{audioDevice_, 0.0, timingLog_, clock_};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
 
