@@ -44,7 +44,7 @@ struct Note {
 };
 
 struct Opening {
-  double start = 0;                           // seconds at which sample 0 played
+  double start = 0;                            // seconds at which sample 0 played
   std::vector<std::pair<double, double>> dry;  // where it ran dry, for how long
   std::vector<float> x;
   double rate = 48000;
@@ -87,8 +87,8 @@ Measured MeasureNote(const Opening& o, const Note& note, double guess, double wa
   Measured m;
   const long size = static_cast<long>(o.x.size());
   const long first = std::max(4L, std::lround(o.SampleAt(note.start + guess + 0.005)));
-  const long last = std::min(size - 4, std::lround(o.SampleAt(note.start + guess +
-                                                               note.duration - 0.005)));
+  const long last =
+      std::min(size - 4, std::lround(o.SampleAt(note.start + guess + note.duration - 0.005)));
   std::vector<std::pair<double, double>> edges;
   for (long i = first; i <= last; ++i) {
     const double before = Smoothed(o.x, i - 1), after = Smoothed(o.x, i);
@@ -150,7 +150,8 @@ void Transform(std::vector<std::complex<double>>& a) {
     }
   }
   for (std::size_t length = 2; length <= n; length <<= 1) {
-    const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(length));
+    const std::complex<double> w =
+        std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(length));
     for (std::size_t i = 0; i < n; i += length) {
       std::complex<double> turn = 1;
       for (std::size_t k = 0; k < length / 2; ++k, turn *= w) {
@@ -178,9 +179,9 @@ double LoudestElsewhere(const Opening& o, const Note& note, double offset, doubl
   std::vector<std::complex<double>> a(size);
   for (long i = 0; i < length; ++i) {
     const double w = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(length);
-    a[static_cast<std::size_t>(i)] = o.x[static_cast<std::size_t>(first + i)] *
-                                     (0.35875 - 0.48829 * std::cos(w) + 0.14128 * std::cos(2 * w) -
-                                      0.01168 * std::cos(3 * w));
+    a[static_cast<std::size_t>(i)] =
+        o.x[static_cast<std::size_t>(first + i)] *
+        (0.35875 - 0.48829 * std::cos(w) + 0.14128 * std::cos(2 * w) - 0.01168 * std::cos(3 * w));
   }
   Transform(a);
   const double binHz = o.rate / static_cast<double>(size);
@@ -249,14 +250,16 @@ void CheckOpening(const Opening& o, const std::vector<Note>& notes, const char* 
       loudest = std::max(loudest, level);
     }
   }
-  std::printf("%s: %d notes; a phrase began up to %.2f ms late, its notes"
-              " strayed from its rhythm by up to %.2f ms; pitch: largest error %.2f cents, first 5.3 s %+.2f cents;"
-              " crossings scatter %.3f samples (largest for a note %.3f); %d notes of 82 ms or"
-              " more, loudest away from the harmonics %.1f dB, %d above -60 dB\n",
-              name, measured, largestOffset * 1000, largestDrift * 1000, largestCents,
-              earlyCount > 0 ? early / earlyCount : 0.0,
-              crossings > 0 ? std::sqrt(squares / crossings) : 0.0, worstScatter, wide,
-              wide > 0 ? loudest : 0.0, loud);
+  std::printf(
+      "%s: %d notes; a phrase began up to %.2f ms late, its notes"
+      " strayed from its rhythm by up to %.2f ms; pitch: largest error %.2f cents, first 5.3 s "
+      "%+.2f cents;"
+      " crossings scatter %.3f samples (largest for a note %.3f); %d notes of 82 ms or"
+      " more, loudest away from the harmonics %.1f dB, %d above -60 dB\n",
+      name, measured, largestOffset * 1000, largestDrift * 1000, largestCents,
+      earlyCount > 0 ? early / earlyCount : 0.0,
+      crossings > 0 ? std::sqrt(squares / crossings) : 0.0, worstScatter, wide,
+      wide > 0 ? loudest : 0.0, loud);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 
 // How long a device stays open after the last sound has ended: long enough for the sounds that
 // follow one another (a removed row's two, a tune's notes), short enough that each lock of a
-// piece costs little more than its sound. While open, the device wakes its thread for every
-// period, silent or not; an opening costs about as much as a twentieth of a second of that.
+// piece costs little more than its sound: while open, the device wakes its thread for every
+// period, silent or not.
 constexpr double kCloseAfterSeconds = 0.2;
 // How soon to look again when something still sounded at the closing time.
 constexpr double kCloseRetrySeconds = 0.1;

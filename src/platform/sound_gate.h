@@ -26,14 +26,14 @@ class SoundDevice {
 
 // The music player's notes on a sound device that is open only while something sounds: it
 // opens for the first note after a silence and closes a fifth of a second after the last sound
-// has faded out, so a silent program costs nothing. Without a device every note is dropped and the timing
-// stays the same.
+// has faded out, so a silent program costs nothing. Without a device every note is dropped and the
+// timing stays the same.
 //
 // Program time maps to the device's samples as the device plays them: the first sample of an
 // opening is the sound of the moment the device first asks (minus the head start), the next
 // ones follow the device's own pace, estimated from its requests, for as long as it stays
-// open, so they never drift, and the rate changes only slowly, so that a note keeps its pitch. Callers on the program's
-// side and the device's requests may come from different threads.
+// open, so they never drift, and the rate changes only slowly, so that a note keeps its pitch.
+// Callers on the program's side and the device's requests may come from different threads.
 class SoundGate : public AudioSink {
  public:
   SoundGate(SoundDevice& device, double headStartSeconds)
@@ -82,7 +82,7 @@ class SoundGate : public AudioSink {
   double leadSeconds_ = 0;      // how far sample 0 plays after that time
   double lastRequest_ = 0;      // program time of the previous request
   std::int64_t requested_ = 0;  // samples asked for since the device opened
-  double distance_ = 0;  // how far the samples are behind the device's pace, smoothed
+  double distance_ = 0;         // how far the samples are behind the device's pace, smoothed
   double drift_ = 0;  // how much faster than the program's clock the device plays, from one
                       // opening to the next
 };

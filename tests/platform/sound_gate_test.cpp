@@ -239,7 +239,8 @@ class Card {
       std::vector<float> samples(kCardPeriod);
       gate_.Render(samples.data(), kCardPeriod, request);
       played.insert(played.end(), samples.begin(), samples.end());
-      const double room = PlayTime(static_cast<double>((k - 1) * kCardPeriod));  // when write k returns
+      const double room =
+          PlayTime(static_cast<double>((k - 1) * kCardPeriod));  // when write k returns
       request = std::max(request, room + Lateness());
     }
   }
@@ -269,7 +270,7 @@ class Card {
 struct NoteOnCard {
   double largestOffset = 0;  // seconds, the crossing furthest from its written edge
   double cents = 0;
-  double scatter = 0;        // root mean square, in samples
+  double scatter = 0;  // root mean square, in samples
 };
 
 NoteOnCard MeasureNote(const Card& card, const Tone& tone) {

@@ -24,8 +24,8 @@ long long MonotonicMicros() {
 
 void TimingLog::NoteTone(const Tone& tone, double nowSeconds) {
   char extra[96];
-  const double start = static_cast<double>(MonotonicMicros()) +
-                       (tone.startSeconds - nowSeconds) * 1e6;
+  const double start =
+      static_cast<double>(MonotonicMicros()) + (tone.startSeconds - nowSeconds) * 1e6;
   std::snprintf(extra, sizeof extra, " %.0f %.0f %.4f", start, tone.durationSeconds * 1e6,
                 tone.frequency);
   Note("tone", false, extra);
