@@ -21,10 +21,10 @@ constexpr double kBaseRise = 2e-3;
 // its first periods at once, to fill its buffer, and how far they run ahead is its lead, kept
 // for as long as it stays open.
 constexpr double kSettleSeconds = 0.05;
-// How the rate follows the device: a correction in proportion to how far the samples are from
-// its pace (a second for each second of distance, with a part that accumulates the drift of
-// its clock), critically damped at about a tenth of a hertz, so that it changes the pitch only
-// slowly and only by what the drift needs.
+// How the rate follows the device: a stretch of the samples in proportion to how far they are
+// from its pace (1.26 thousandths for each millisecond), plus one that accumulates the drift of
+// its clock (0.4 thousandths a second for each millisecond): critically damped at about a
+// tenth of a hertz, so that it changes the pitch only slowly and only by what the drift needs.
 constexpr double kProportional = 1.26;  // per second
 constexpr double kIntegral = 0.4;       // per second per second
 // The distance is smoothed over this time first: the earliest requests tell the device's pace
@@ -44,18 +44,24 @@ SoundGate::~SoundGate() {
   Close();
 }
 
+// The note is there before the device opens, so that the device's first request finds it.
 void SoundGate::QueueTone(const Tone& tone) {
-  if (!open_) {
-    if (unavailable_ || !device_.Open(*this)) {
-      unavailable_ = true;
-      return;
-    }
-    open_ = true;
-    closeDue_ = 0;
+  if (unavailable_) {
+    return;
   }
   {
     std::lock_guard lock(mutex_);
     synth_.Add(tone);
+  }
+  if (!open_) {
+    if (!device_.Open(*this)) {
+      unavailable_ = true;
+      std::lock_guard lock(mutex_);
+      synth_.FadeOutNow();
+      return;
+    }
+    open_ = true;
+    closeDue_ = 0;
   }
   KeepOpenUntil(tone.startSeconds + tone.durationSeconds);
 }
@@ -163,17 +169,17 @@ void SoundGate::FollowDevice(int count, double nowSeconds, double& startSeconds,
   const double wanted = earliestBase_ + leadSeconds_ +
                         static_cast<double>(requested_) * kSecondsPerSample - headStartSeconds_;
   startSeconds = synth_.RenderedUntil();
-  const double span = count * kSecondsPerSample;
   if (synth_.Quiet() || requested_ == 0) {
     startSeconds = wanted;
     distance_ = 0;
-  } else {
-    distance_ += (wanted - startSeconds - distance_) * std::min(1.0, span / kSmoothingSeconds);
   }
-  drift_ = std::clamp(drift_ + kIntegral * distance_ * span, -kMostStretch, kMostStretch);
-  const double stretch =
-      std::clamp(drift_ + kProportional * distance_, -kMostStretch, kMostStretch);
-  step = kSecondsPerSample * (1 + stretch);
+  step = kSecondsPerSample * (1 + Stretch(wanted - startSeconds, count * kSecondsPerSample));
+}
+
+double SoundGate::Stretch(double distance, double spanSeconds) {
+  distance_ += (distance - distance_) * std::min(1.0, spanSeconds / kSmoothingSeconds);
+  drift_ = std::clamp(drift_ + kIntegral * distance_ * spanSeconds, -kMostStretch, kMostStretch);
+  return std::clamp(drift_ + kProportional * distance_, -kMostStretch, kMostStretch);
 }
 
 }  // namespace stakblok

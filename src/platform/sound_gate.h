@@ -66,6 +66,8 @@ class SoundGate : public AudioSink {
   void FadeAndClose(void (SquareSynth::*cut)());
   // Program time of the next sample, following the device's requests.
   void FollowDevice(int count, double nowSeconds, double& startSeconds, double& step);
+  // How much to stretch the next `spanSeconds` of samples, `distance` behind the device's pace.
+  double Stretch(double distance, double spanSeconds);
 
   SoundDevice& device_;
   const double headStartSeconds_;

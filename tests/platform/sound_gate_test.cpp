@@ -22,6 +22,9 @@ class FakeDevice : public SoundDevice {
   bool Open(SoundGate& gate) override {
     ++opens;
     gate_ = available ? &gate : nullptr;
+    if (available && requestOnOpen) {
+      Request(openedAt);  // its thread asks before the opening has returned
+    }
     return available;
   }
   void Close() override { gate_ = nullptr; }
@@ -52,6 +55,8 @@ class FakeDevice : public SoundDevice {
   void ContinueUntil(double until) { RunUntil(lastRequest + kPeriodSeconds, until); }
 
   bool available = true;
+  bool requestOnOpen = false;
+  double openedAt = 0;
   int opens = 0;
   double lastRequest = 0;
   std::vector<float> played;
@@ -200,6 +205,18 @@ TEST(SoundGateTest, APauseFadesOutTheSoundingNoteAndTheTuneGoesOnFromThereOnResu
   gate.Pause();
   gate.Resume();
   EXPECT_EQ(device.opens, 2);
+}
+
+// A device whose thread asks for its first period while it is being opened: the note that
+// opens it is there already, and begins at its first sample.
+TEST(SoundGateTest, TheFirstRequestOfAnOpeningFindsTheNoteThatOpenedIt) {
+  FakeDevice device;
+  device.requestOnOpen = true;
+  device.openedAt = 1.0;
+  SoundGate gate(device, 0.0);
+  gate.QueueTone({1.0, 0.1, kLow});
+  EXPECT_LE(FirstSounding(device.played), 2u);
+  EXPECT_LT(StepAround(device.played, 0.0), kClick);
 }
 
 // Two minutes of a device whose clock runs half a thousandth fast or slow, which a mapping
