@@ -8,7 +8,9 @@
 // A note is found on the card where it should play, moved as far as the one before it in its
 // phrase (the notes that follow each other with less than 50 ms between them, which the synth
 // moves together when their first one came late); the first note of a phrase where the sound
-// begins after a silence. A note that follows one of its pitch at once goes on with its wave,
+// begins after a silence. A note that starts before the one before it has ended follows a cut
+// (the program silenced the player and queued another tune), and begins a phrase; the cut note
+// is measured up to it. A note that follows one of its pitch at once goes on with its wave,
 // which begins with the first of them. The rising zero crossings of its steady part (5 ms in from
 // each end, after a 7-sample average that keeps each crossing where it is) give, against the
 // note's edges as written, its offset from its time, its pitch (the line through them) and the
@@ -41,6 +43,7 @@ constexpr double kAudible = 1e-3;
 
 struct Note {
   double start = 0, duration = 0, frequency = 0;  // seconds, Hz
+  bool afterCut = false;  // it starts before the note before it ends: that one was cut
 };
 
 struct Opening {
@@ -206,12 +209,17 @@ void CheckOpening(const Opening& o, const std::vector<Note>& notes, const char* 
   double squares = 0, worstScatter = 0, largestOffset = 0, largestDrift = 0, largestCents = 0;
   double early = 0, earlyCount = 0, loudest = -1e9;
   double guess = 0, phraseOffset = 0, previousEnd = -1e9, previousFrequency = 0, waveStart = 0;
-  const double end = o.TimeOf(static_cast<double>(o.x.size()));
+  // Where the last sound fades out (a note cut there by the device's closing is left out).
+  std::size_t lastAudible = o.x.size();
+  while (lastAudible > 0 && std::abs(o.x[lastAudible - 1]) <= kAudible) {
+    --lastAudible;
+  }
+  const double end = o.TimeOf(static_cast<double>(lastAudible));
   for (const Note& note : notes) {
     if (note.start + note.duration < o.start - 0.05 || note.start > end) {
       continue;
     }
-    const bool phraseStart = note.start > previousEnd + 0.05;
+    const bool phraseStart = note.start > previousEnd + 0.05 || note.afterCut;
     // A note that follows one of its pitch at once goes on with its wave.
     if (note.frequency != previousFrequency || std::abs(note.start - previousEnd) > 1e-4) {
       waveStart = note.start;
@@ -221,7 +229,7 @@ void CheckOpening(const Opening& o, const std::vector<Note>& notes, const char* 
     if (phraseStart) {
       guess = OnsetAfter(o, std::max(o.start, note.start - 0.002)) - note.start - 0.0001;
     }
-    if (note.duration < 0.02 || guess > 1) {
+    if (note.duration < 0.02 || guess > 1 || note.start + guess + note.duration > end) {
       continue;
     }
     const Measured m = MeasureNote(o, note, guess, waveStart);
@@ -280,6 +288,14 @@ int main(int argc, char** argv) {
                                       &note.duration, &note.frequency) == 4) {
       note.start /= 1e6, note.duration /= 1e6;
       notes.push_back(note);
+    }
+  }
+  // A silence cuts the note that sounds and the player queues the next tune at once.
+  for (std::size_t i = 1; i < notes.size(); ++i) {
+    Note& before = notes[i - 1];
+    if (notes[i].start < before.start + before.duration - 1e-4) {
+      before.duration = notes[i].start - before.start;
+      notes[i].afterCut = true;
     }
   }
   std::vector<Opening> openings;
