@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
-#include "platform/audio_lock.h"
 #include "platform/audio_sink.h"
 #include "platform/square_synth.h"
 #include "platform/time.h"
@@ -76,7 +76,7 @@ class SoundGate : public AudioSink {
   bool paused_ = false;       // closed by Pause with notes still to come
   Micros closeDue_ = 0;       // while open
 
-  AudioLock mutex_;  // guards what the device's requests touch: the synth and the mapping
+  std::mutex mutex_;  // guards what the device's requests touch: the synth and the mapping
   SquareSynth synth_;
   bool mapped_ = false;         // whether the device has asked for samples since it opened
   double openedAt_ = 0;         // program time of the first request since it opened
