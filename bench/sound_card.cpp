@@ -15,6 +15,8 @@
 //   open T       a device opened: its first sample plays
 //   sound T      the first audible sample after at least 20 ms of silence (or an opening)
 //   underrun T G the card ran dry at T: the samples of the next write came G microseconds late
+//                (a last word "silent" when the millisecond before the gap and the one after it
+//                are silent: nothing is heard of that one)
 //
 // T in microseconds of the system's monotonic clock, as in the game's timing log.
 #include <dlfcn.h>
@@ -66,7 +68,8 @@ std::int64_t PlayedBy(std::int64_t nanos) {
                                    kNanosPerSecond);
 }
 
-void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1) {
+void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1,
+          const char* extra = "") {
   if (cardLog == nullptr) {
     return;
   }
@@ -74,7 +77,7 @@ void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1) {
   if (gapNanos >= 0) {
     std::fprintf(cardLog, " %lld", static_cast<long long>(gapNanos / 1000));
   }
-  std::fprintf(cardLog, "\n");
+  std::fprintf(cardLog, "%s\n", extra);
   std::fflush(cardLog);
 }
 
@@ -83,22 +86,30 @@ std::int64_t Capacity(std::int64_t firstWrite) {
   return size != nullptr ? std::max(1L, std::atol(size)) : 2 * firstWrite;
 }
 
-// Waits until `samples` more fit in the card's buffer. A card that has run dry goes on from now.
-void AwaitRoom(std::int64_t samples) {
+// Whether the first millisecond of `samples` (or all of them, when fewer) is silent.
+bool SilentStart(const float* samples, std::int64_t count) {
+  return std::all_of(samples, samples + std::min(count, kRate / 1000),
+                     [](float x) { return std::fabs(x) <= kAudible; });
+}
+
+// Waits until `count` more samples fit in the card's buffer. A card that has run dry goes on
+// from now.
+void AwaitRoom(const float* samples, std::int64_t count) {
   const std::int64_t now = NowNanos();
   if (card.written == 0) {
     card.start = now;
-    card.capacity = Capacity(samples);
+    card.capacity = Capacity(count);
     Note("open", now);
   }
   const std::int64_t played = PlayedBy(now);
   if (played > card.written) {
     const std::int64_t dry = PlayTime(card.written);
-    Note("underrun", dry, now - dry);
+    const bool silent = card.silent >= kRate / 1000 && SilentStart(samples, count);
+    Note("underrun", dry, now - dry, silent ? " silent" : "");
     card.start += now - dry;
     return;
   }
-  const std::int64_t wait = card.written + samples - card.capacity - played;
+  const std::int64_t wait = card.written + count - card.capacity - played;
   if (wait > 0) {
     const std::int64_t at = PlayTime(played + wait);
     timespec until{static_cast<time_t>(at / kNanosPerSecond),
@@ -153,7 +164,7 @@ extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t co
                               std::FILE* file) {
   if (card.file != nullptr && file == card.file) {
     const auto samples = static_cast<std::int64_t>(size * count / sizeof(float));
-    AwaitRoom(samples);
+    AwaitRoom(static_cast<const float*>(data), samples);
     NoteSounds(static_cast<const float*>(data), samples);
     card.written += samples;
   }
