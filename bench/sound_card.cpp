@@ -7,13 +7,16 @@
 // runs ahead of the real rate or behind it). Here the stream of the file named by
 // SDL_DISKAUDIOFILE is unbuffered, and each write waits until the card's buffer has room for it:
 // the card plays from its first sample on, at the real rate, and holds STAKBLOK_CARD_SAMPLES
-// samples (default: two periods, as many as two of the driver's writes). Run the driver with
+// samples (default: two periods, as many as two of the driver's writes); STAKBLOK_CARD_PPM makes
+// it that many millionths fast (or slow, below zero), as a card's own clock is. Run the driver with
 // SDL_DISKAUDIODELAY=0, so that the card alone sets its pace. The card writes one line per
 // event to the file named by STAKBLOK_CARD_LOG:
 //
 //   open T       a device opened: its first sample plays
 //   sound T      the first audible sample after at least 20 ms of silence (or an opening)
 //   underrun T G the card ran dry at T: the samples of the next write came G microseconds late
+//                (a last word "silent" when the millisecond before the gap and the one after it
+//                are silent: nothing is heard of that one)
 //
 // T in microseconds of the system's monotonic clock, as in the game's timing log.
 #include <dlfcn.h>
@@ -33,12 +36,19 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr float kAudible = 1e-3f;
 constexpr std::int64_t kSilenceBefore = kRate / 50;  // 20 ms
 
+// The card's rate in samples a second: 48 kHz of its own clock, STAKBLOK_CARD_PPM off the system's.
+double CardRate() {
+  const char* ppm = std::getenv("STAKBLOK_CARD_PPM");
+  return static_cast<double>(kRate) * (1 + (ppm != nullptr ? std::atof(ppm) * 1e-6 : 0.0));
+}
+
 struct Card {
   std::FILE* file = nullptr;
   std::int64_t start = 0;                // nanoseconds at which sample 0 played
   std::int64_t written = 0;              // samples written since the device opened
   std::int64_t silent = kSilenceBefore;  // silent samples before the next one
   std::int64_t capacity = 0;             // samples the card holds, from the first write on
+  double rate = CardRate();
 };
 Card card;  // the shim stands in for the one device of the process
 std::FILE* cardLog = nullptr;
@@ -50,10 +60,16 @@ std::int64_t NowNanos() {
 }
 
 std::int64_t PlayTime(std::int64_t sample) {
-  return card.start + sample * kNanosPerSecond / kRate;
+  return card.start + std::llround(static_cast<double>(sample) * kNanosPerSecond / card.rate);
 }
 
-void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1) {
+std::int64_t PlayedBy(std::int64_t nanos) {
+  return static_cast<std::int64_t>(static_cast<double>(nanos - card.start) * card.rate /
+                                   kNanosPerSecond);
+}
+
+void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1,
+          const char* extra = "") {
   if (cardLog == nullptr) {
     return;
   }
@@ -61,7 +77,7 @@ void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1) {
   if (gapNanos >= 0) {
     std::fprintf(cardLog, " %lld", static_cast<long long>(gapNanos / 1000));
   }
-  std::fprintf(cardLog, "\n");
+  std::fprintf(cardLog, "%s\n", extra);
   std::fflush(cardLog);
 }
 
@@ -70,21 +86,30 @@ std::int64_t Capacity(std::int64_t firstWrite) {
   return size != nullptr ? std::max(1L, std::atol(size)) : 2 * firstWrite;
 }
 
-// Waits until `samples` more fit in the card's buffer. A card that has run dry goes on from now.
-void AwaitRoom(std::int64_t samples) {
+// Whether the first millisecond of `samples` (or all of them, when fewer) is silent.
+bool SilentStart(const float* samples, std::int64_t count) {
+  return std::all_of(samples, samples + std::min(count, kRate / 1000),
+                     [](float x) { return std::fabs(x) <= kAudible; });
+}
+
+// Waits until `count` more samples fit in the card's buffer. A card that has run dry goes on
+// from now.
+void AwaitRoom(const float* samples, std::int64_t count) {
   const std::int64_t now = NowNanos();
   if (card.written == 0) {
     card.start = now;
-    card.capacity = Capacity(samples);
+    card.capacity = Capacity(count);
     Note("open", now);
   }
-  const std::int64_t played = (now - card.start) * kRate / kNanosPerSecond;
+  const std::int64_t played = PlayedBy(now);
   if (played > card.written) {
-    Note("underrun", PlayTime(card.written), now - PlayTime(card.written));
-    card.start = now - card.written * kNanosPerSecond / kRate;
+    const std::int64_t dry = PlayTime(card.written);
+    const bool silent = card.silent >= kRate / 1000 && SilentStart(samples, count);
+    Note("underrun", dry, now - dry, silent ? " silent" : "");
+    card.start += now - dry;
     return;
   }
-  const std::int64_t wait = card.written + samples - card.capacity - played;
+  const std::int64_t wait = card.written + count - card.capacity - played;
   if (wait > 0) {
     const std::int64_t at = PlayTime(played + wait);
     timespec until{static_cast<time_t>(at / kNanosPerSecond),
@@ -139,7 +164,7 @@ extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t co
                               std::FILE* file) {
   if (card.file != nullptr && file == card.file) {
     const auto samples = static_cast<std::int64_t>(size * count / sizeof(float));
-    AwaitRoom(samples);
+    AwaitRoom(static_cast<const float*>(data), samples);
     NoteSounds(static_cast<const float*>(data), samples);
     card.written += samples;
   }

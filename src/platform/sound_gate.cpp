@@ -1,18 +1,35 @@
 #include "platform/sound_gate.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace stakblok {
 namespace {
 
-// How long a device stays open after the last sound has ended.
-constexpr double kCloseAfterSeconds = 1.0;
+// How long a device stays open after the last sound has ended: long enough for the sounds that
+// follow one another (a removed row's two, a tune's notes), short enough that each lock of a
+// piece costs little more than its sound: while open, the device wakes its thread for every
+// period, silent or not.
+constexpr double kCloseAfterSeconds = 0.2;
 // How soon to look again when something still sounded at the closing time.
 constexpr double kCloseRetrySeconds = 0.1;
 // How fast the estimate of the device's pace may fall behind its earliest request, in seconds
 // a second: requests that come late (a busy machine) leave it alone, a device slower than the
 // program's clock (by less than this) is still followed.
 constexpr double kBaseRise = 2e-3;
+// How long after an opening the device's requests may run ahead of its pace: a device takes
+// its first periods at once, to fill its buffer, and how far they run ahead is its lead, kept
+// for as long as it stays open.
+constexpr double kSettleSeconds = 0.05;
+// How the rate follows the device: a stretch of the samples in proportion to how far they are
+// from its pace (1.26 thousandths for each millisecond), plus one that accumulates the drift of
+// its clock (0.4 thousandths a second for each millisecond): critically damped at about a
+// tenth of a hertz, so that it changes the pitch only slowly and only by what the drift needs.
+constexpr double kProportional = 1.26;  // per second
+constexpr double kIntegral = 0.4;       // per second per second
+// The distance is smoothed over this time first: the earliest requests tell the device's pace
+// only to within the wake-ups of its thread, which come a little late by turns.
+constexpr double kSmoothingSeconds = 0.5;
 // How far the mapping may stretch or squeeze the samples to catch up with the device while
 // something sounds (a thousandth changes a pitch by under two cents); in a silence it jumps.
 constexpr double kMostStretch = 1e-3;
@@ -27,18 +44,24 @@ SoundGate::~SoundGate() {
   Close();
 }
 
+// The note is there before the device opens, so that the device's first request finds it.
 void SoundGate::QueueTone(const Tone& tone) {
-  if (!open_) {
-    if (unavailable_ || !device_.Open(*this)) {
-      unavailable_ = true;
-      return;
-    }
-    open_ = true;
-    closeDue_ = 0;
+  if (unavailable_) {
+    return;
   }
   {
     std::lock_guard lock(mutex_);
     synth_.Add(tone);
+  }
+  if (!open_) {
+    if (!device_.Open(*this)) {
+      unavailable_ = true;
+      std::lock_guard lock(mutex_);
+      synth_.FadeOutNow();
+      return;
+    }
+    open_ = true;
+    closeDue_ = 0;
   }
   KeepOpenUntil(tone.startSeconds + tone.durationSeconds);
 }
@@ -124,31 +147,39 @@ void SoundGate::Render(float* out, int count, double nowSeconds) {
 }
 
 // A request for sample n at program time t puts sample 0 at t - n / rate at the latest; the
-// earliest such time is the device's pace, undisturbed by requests that came late. The samples
-// go on where the last ones ended, stretched a little towards that pace while something sounds.
+// earliest such time is the device's pace, undisturbed by requests that came late. Sample 0 is
+// the sound of the first request's moment (the device plays it first), and the samples keep the
+// lead over the device's requests that its first periods gave them. They go on where the last
+// ones ended, at a rate that a filtered correction keeps on that pace while something sounds.
 void SoundGate::FollowDevice(int count, double nowSeconds, double& startSeconds, double& step) {
   const double base = nowSeconds - static_cast<double>(requested_) * kSecondsPerSample;
   if (!mapped_) {
     mapped_ = true;
     requested_ = 0;
+    openedAt_ = nowSeconds;
     earliestBase_ = nowSeconds;
   } else {
     earliestBase_ =
         std::min(base, earliestBase_ + kBaseRise * std::max(0.0, nowSeconds - lastRequest_));
   }
   lastRequest_ = nowSeconds;
-  const double wanted =
-      earliestBase_ + static_cast<double>(requested_) * kSecondsPerSample - headStartSeconds_;
-  const double span = count * kSecondsPerSample;
-  step = kSecondsPerSample;
+  if (nowSeconds - openedAt_ < kSettleSeconds) {
+    leadSeconds_ = openedAt_ - earliestBase_;
+  }
+  const double wanted = earliestBase_ + leadSeconds_ +
+                        static_cast<double>(requested_) * kSecondsPerSample - headStartSeconds_;
   startSeconds = synth_.RenderedUntil();
   if (synth_.Quiet() || requested_ == 0) {
     startSeconds = wanted;
-  } else if (count > 0) {
-    const double catchUp =
-        std::clamp(wanted - startSeconds, -kMostStretch * span, kMostStretch * span);
-    step = (span + catchUp) / count;
+    distance_ = 0;
   }
+  step = kSecondsPerSample * (1 + Stretch(wanted - startSeconds, count * kSecondsPerSample));
+}
+
+double SoundGate::Stretch(double distance, double spanSeconds) {
+  distance_ += (distance - distance_) * std::min(1.0, spanSeconds / kSmoothingSeconds);
+  drift_ = std::clamp(drift_ + kIntegral * distance_ * spanSeconds, -kMostStretch, kMostStretch);
+  return std::clamp(drift_ + kProportional * distance_, -kMostStretch, kMostStretch);
 }
 
 }  // namespace stakblok

@@ -25,14 +25,15 @@ class SoundDevice {
 };
 
 // The music player's notes on a sound device that is open only while something sounds: it
-// opens for the first note after a silence and closes a second after the last sound has faded
-// out, so a silent program costs nothing. Without a device every note is dropped and the timing
-// stays the same.
+// opens for the first note after a silence and closes a fifth of a second after the last sound
+// has faded out, so a silent program costs nothing. Without a device every note is dropped and the
+// timing stays the same.
 //
-// Program time maps to the device's samples as the device asks for them: the sample asked for
-// at program time t is the sound of t minus the head start, and the mapping follows the
-// device's own pace for as long as it stays open, so it never drifts. Callers on the program's
-// side and the device's requests may come from different threads.
+// Program time maps to the device's samples as the device plays them: the first sample of an
+// opening is the sound of the moment the device first asks (minus the head start), the next
+// ones follow the device's own pace, estimated from its requests, for as long as it stays
+// open, so they never drift, and the rate changes only slowly, so that a note keeps its pitch.
+// Callers on the program's side and the device's requests may come from different threads.
 class SoundGate : public AudioSink {
  public:
   SoundGate(SoundDevice& device, double headStartSeconds)
@@ -65,6 +66,8 @@ class SoundGate : public AudioSink {
   void FadeAndClose(void (SquareSynth::*cut)());
   // Program time of the next sample, following the device's requests.
   void FollowDevice(int count, double nowSeconds, double& startSeconds, double& step);
+  // How much to stretch the next `spanSeconds` of samples, `distance` behind the device's pace.
+  double Stretch(double distance, double spanSeconds);
 
   SoundDevice& device_;
   const double headStartSeconds_;
@@ -76,9 +79,14 @@ class SoundGate : public AudioSink {
   std::mutex mutex_;  // guards what the device's requests touch: the synth and the mapping
   SquareSynth synth_;
   bool mapped_ = false;         // whether the device has asked for samples since it opened
+  double openedAt_ = 0;         // program time of the first request since it opened
   double earliestBase_ = 0;     // the earliest program time of sample 0 its requests imply
+  double leadSeconds_ = 0;      // how far sample 0 plays after that time
   double lastRequest_ = 0;      // program time of the previous request
   std::int64_t requested_ = 0;  // samples asked for since the device opened
+  double distance_ = 0;         // how far the samples are behind the device's pace, smoothed
+  double drift_ = 0;  // how much faster than the program's clock the device plays, from one
+                      // opening to the next
 };
 
 }  // namespace stakblok

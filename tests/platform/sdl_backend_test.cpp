@@ -450,7 +450,7 @@ TEST_F(SdlBackendTest, EachNoteAfterASilenceOpensTheDeviceSoundsWholeAndClosesIt
   for (double frequency : {1000.0, 2000.0}) {
     audio.QueueTone({SecondsFromMicros(backend.Now()), 0.2, frequency});
     EXPECT_NE(audio.CloseDue(), kForever);
-    TakeEventsFor(backend, keys, 1500);  // the note, then a second of silence
+    TakeEventsFor(backend, keys, 1500);  // the note, then the silence before closing
     EXPECT_EQ(audio.CloseDue(), kForever) << frequency;
 
     std::vector<float> samples = ReadSamples(file);

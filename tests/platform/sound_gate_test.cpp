@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace stakblok {
@@ -20,6 +22,9 @@ class FakeDevice : public SoundDevice {
   bool Open(SoundGate& gate) override {
     ++opens;
     gate_ = available ? &gate : nullptr;
+    if (available && requestOnOpen) {
+      Request(openedAt);  // its thread asks before the opening has returned
+    }
     return available;
   }
   void Close() override { gate_ = nullptr; }
@@ -50,6 +55,8 @@ class FakeDevice : public SoundDevice {
   void ContinueUntil(double until) { RunUntil(lastRequest + kPeriodSeconds, until); }
 
   bool available = true;
+  bool requestOnOpen = false;
+  double openedAt = 0;
   int opens = 0;
   double lastRequest = 0;
   std::vector<float> played;
@@ -87,7 +94,7 @@ float StepAround(const std::vector<float>& samples, double seconds) {
 constexpr double kLow = 50.0;
 constexpr float kClick = 0.01f;
 
-TEST(SoundGateTest, OpensForTheFirstNoteAndClosesASecondAfterTheLastHasFadedOut) {
+TEST(SoundGateTest, OpensForTheFirstNoteAndClosesAFifthOfASecondAfterTheLastHasFadedOut) {
   FakeDevice device;
   SoundGate gate(device, 0.0);
   EXPECT_EQ(gate.CloseDue(), kForever);
@@ -95,14 +102,14 @@ TEST(SoundGateTest, OpensForTheFirstNoteAndClosesASecondAfterTheLastHasFadedOut)
   gate.QueueTone({2.5, 0.5, 660});
   EXPECT_TRUE(device.IsOpen());
   EXPECT_EQ(device.opens, 1) << "one opening for the whole tune";
-  EXPECT_EQ(gate.CloseDue(), MicrosAtOrAfter(4.0));
+  EXPECT_EQ(gate.CloseDue(), MicrosAtOrAfter(3.2));
 
   device.RunUntil(2.0, 2.8);
-  gate.CloseIfSilent(4.0);
+  gate.CloseIfSilent(3.2);
   EXPECT_TRUE(device.IsOpen()) << "the second note has not been played yet";
-  EXPECT_EQ(gate.CloseDue(), MicrosAtOrAfter(4.1));
-  device.ContinueUntil(4.1);
-  gate.CloseIfSilent(4.1);
+  EXPECT_EQ(gate.CloseDue(), MicrosAtOrAfter(3.2 + 0.1));
+  device.ContinueUntil(3.3);
+  gate.CloseIfSilent(3.3);
   EXPECT_FALSE(device.IsOpen());
   EXPECT_EQ(gate.CloseDue(), kForever);
 
@@ -200,6 +207,18 @@ TEST(SoundGateTest, APauseFadesOutTheSoundingNoteAndTheTuneGoesOnFromThereOnResu
   EXPECT_EQ(device.opens, 2);
 }
 
+// A device whose thread asks for its first period while it is being opened: the note that
+// opens it is there already, and begins at its first sample.
+TEST(SoundGateTest, TheFirstRequestOfAnOpeningFindsTheNoteThatOpenedIt) {
+  FakeDevice device;
+  device.requestOnOpen = true;
+  device.openedAt = 1.0;
+  SoundGate gate(device, 0.0);
+  gate.QueueTone({1.0, 0.1, kLow});
+  EXPECT_LE(FirstSounding(device.played), 2u);
+  EXPECT_LT(StepAround(device.played, 0.0), kClick);
+}
+
 // Two minutes of a device whose clock runs half a thousandth fast or slow, which a mapping
 // anchored once would put 60 ms off. A note that sounds throughout ends where its end falls on
 // the device's requests.
@@ -216,6 +235,129 @@ TEST(SoundGateTest, TheMappingFollowsTheDevicesOwnPace) {
     const double end = static_cast<double>(device.played.rend() - last);
     const double expected = requestIndex + (120.05 + 0.002 - lastRequest) * kRate * pace;
     EXPECT_NEAR((end - expected) / kRate, 0.0, 0.001) << pace;
+  }
+}
+
+// A sound card as SDL drives one: it holds two periods of 128 samples, takes the first two at
+// once and then asks for the next period each time it has room for it, its thread waking up to
+// `latest` seconds late, while it plays its samples at `pace` times 48 kHz of the program's
+// clock from the moment of its first request on.
+class Card {
+ public:
+  static constexpr int kCardPeriod = 128;
+
+  Card(SoundGate& gate, double pace, double latest) : gate_(gate), pace_(pace), latest_(latest) {}
+
+  // Plays from `opening` (its first request) until `until`.
+  void PlayUntil(double opening, double until) {
+    opening_ = opening;
+    double request = opening;
+    for (std::int64_t k = 0; request < until; ++k) {
+      std::vector<float> samples(kCardPeriod);
+      gate_.Render(samples.data(), kCardPeriod, request);
+      played.insert(played.end(), samples.begin(), samples.end());
+      const double room =
+          PlayTime(static_cast<double>((k - 1) * kCardPeriod));  // when write k returns
+      request = std::max(request, room + Lateness());
+    }
+  }
+  // Program time at which sample `index` plays.
+  double PlayTime(double index) const { return opening_ + index / (kRate * pace_); }
+
+  std::vector<float> played;
+
+ private:
+  // Deterministic wake-up delays between 0 and `latest_`.
+  double Lateness() {
+    noise_ = noise_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return latest_ * static_cast<double>(noise_ >> 11) / static_cast<double>(1ULL << 53);
+  }
+
+  SoundGate& gate_;
+  double pace_;
+  double latest_;
+  double opening_ = 0;
+  std::uint64_t noise_ = 1;
+};
+
+// How a note sounded on the card: from the rising zero crossings of its steady part (after an
+// average over 7 samples, which keeps each crossing where it is and straightens the edges), how
+// far they fall from its edges as written, the pitch of the line through them and how far they
+// scatter around that line.
+struct NoteOnCard {
+  double largestOffset = 0;  // seconds, the crossing furthest from its written edge
+  double cents = 0;
+  double scatter = 0;  // root mean square, in samples
+};
+
+NoteOnCard MeasureNote(const Card& card, const Tone& tone) {
+  const auto value = [&](long i) {
+    double sum = 0;
+    for (long j = i - 3; j <= i + 3; ++j) {
+      sum += card.played[static_cast<std::size_t>(j)];
+    }
+    return sum;
+  };
+  std::vector<std::pair<double, double>> edges;  // written edge's number, crossing's offset
+  NoteOnCard note;
+  const double samplesPerSecond = 1 / (card.PlayTime(1) - card.PlayTime(0));
+  for (long i = std::lround((tone.startSeconds + 0.005 - card.PlayTime(0)) * samplesPerSecond);
+       card.PlayTime(static_cast<double>(i)) < tone.startSeconds + tone.durationSeconds - 0.005;
+       ++i) {
+    const double before = value(i - 1);
+    const double after = value(i);
+    if (before < 0 && after >= 0) {
+      const double t = card.PlayTime(static_cast<double>(i - 1) + before / (before - after));
+      const double edge = std::round((t - tone.startSeconds) * tone.frequency);
+      const double offset = t - tone.startSeconds - edge / tone.frequency;
+      edges.emplace_back(edge, offset);
+      note.largestOffset = std::max(note.largestOffset, std::abs(offset));
+    }
+  }
+  // The least-squares line through the offsets.
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [x, y] : edges) {
+    n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double intercept = (sy - slope * sx) / n;
+  note.cents = -1200 * std::log2(1 + slope * tone.frequency);
+  double squares = 0;
+  for (const auto& [x, y] : edges) {
+    squares += std::pow((y - intercept - slope * x) * samplesPerSecond, 2);
+  }
+  note.scatter = std::sqrt(squares / n);
+  return note;
+}
+
+// A tune of legato notes of 100 ms that opens the device and plays for 20 s, on cards that take
+// their first periods at once, with wake-ups up to a millisecond late, at 48 kHz exactly and
+// half a thousandth fast or slow: every edge of every note falls within a millisecond of where
+// the tune has it from the first period on, and the pitch holds steady without a wobble (once
+// the estimate of a card's pace has settled, on the cards whose clock is off).
+TEST(SoundGateTest, ACardPlaysEveryNoteAtItsTimeAndPitchFromTheFirstPeriod) {
+  for (const double pace : {1.0, 1.0005, 0.9995}) {
+    FakeDevice device;
+    SoundGate gate(device, 0.0);
+    std::vector<Tone> tune;
+    for (int i = 0; i < 200; ++i) {
+      tune.push_back({1.0 + 0.1 * i, 0.1, 220.0 * std::pow(2.0, (i % 7) / 12.0)});
+      gate.QueueTone(tune.back());
+    }
+    Card card(gate, pace, 0.001);
+    card.PlayUntil(1.0, 21.1);
+    double largestOffset = 0, largestCents = 0, largestScatter = 0;
+    for (const Tone& tone : tune) {
+      const NoteOnCard note = MeasureNote(card, tone);
+      largestOffset = std::max(largestOffset, note.largestOffset);
+      if (pace == 1.0 || tone.startSeconds > 11.0) {
+        largestCents = std::max(largestCents, std::abs(note.cents));
+      }
+      largestScatter = std::max(largestScatter, note.scatter);
+    }
+    EXPECT_LT(largestOffset, 0.001) << pace;
+    EXPECT_LT(largestCents, 0.2) << pace;
+    EXPECT_LT(largestScatter, 0.1) << pace;
   }
 }
 

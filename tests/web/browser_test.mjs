@@ -143,8 +143,9 @@ test('the title tune comes out of the sound worklet note for note as the headles
   const context = await browser.newContext();
   const tunePage = await newPage(context);
   await startPage(tunePage, url);
+  // The tune and its last fade: the device stays open a little longer (0.2 s of program time).
   await tunePage.waitForFunction((count) => window.soundSamples.length >= count,
-                                 Math.ceil((length + 0.2) * sampleRate));
+                                 Math.ceil((length + 0.05) * sampleRate));
   const samples = await tunePage.evaluate(() => window.soundSamples);
   assert.deepEqual(await tunePage.evaluate(() => window.soundNodes), ['AudioWorkletNode']);
   assert.deepEqual(tunePage.warnings, [], 'no warning (such as one for a deprecated sound node)');

@@ -122,8 +122,9 @@ class SdlBackend : public Backend {
   bool blackBehind_;
   WindowManners manners_;  // set up once the window is shown
   SdlAudioDevice audioDevice_{clock_};
-  // The sample the device asks for now is the sound of the program's present moment.
-  TimedSoundGate audio_{audioDevice_, 0.0, timingLog_};
+  // No head start: the first sample of an opening is the sound of the moment the device first
+  // asks, and the samples after it are the sound of the moments they play.
+  TimedSoundGate audio_{audioDevice_, 0.0, timingLog_, clock_};
   KeyTranslator keyTranslator_;
   Gamepads gamepads_;
 
