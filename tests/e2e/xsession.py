@@ -54,7 +54,7 @@ def wait_until(condition, what, timeout=HANG_GUARD):
 def run_script(description, body, options, scratch_prefix):
     """The life of an end-to-end script: the command line (each of `options`, a name or a
     (name, argparse keywords) pair, is required unless its keywords say otherwise; --output is
-    the folder for logs and pictures, made if missing), a scratch folder that is removed at the
+    the folder for logs and pictures, made anew), a scratch folder that is removed at the
     end, and body(arguments, scratch) run in between. Returns the exit status: 1 after a failure,
     printed as "FAILED: ..." on standard error."""
     parser = argparse.ArgumentParser(description=description.splitlines()[0])
@@ -62,7 +62,8 @@ def run_script(description, body, options, scratch_prefix):
         name, keywords = (option, {}) if isinstance(option, str) else option
         parser.add_argument(f"--{name}", **{"required": "default" not in keywords, **keywords})
     arguments = parser.parse_args()
-    os.makedirs(arguments.output, exist_ok=True)
+    shutil.rmtree(arguments.output, ignore_errors=True)  # what an earlier run left
+    os.makedirs(arguments.output)
     scratch = tempfile.mkdtemp(prefix=scratch_prefix)
     try:
         body(arguments, scratch)

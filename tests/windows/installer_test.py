@@ -5,18 +5,16 @@ quit with Escape, then uninstalled silently, which removes the program and keeps
 
     installer_test.py --setup SETUP.EXE --launcher WINE_RUN --output FOLDER"""
 
-import argparse
 import glob
 import os
 import shlex
-import shutil
 import struct
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import TestFailure, XSession, wait_until  # noqa: E402
+from xsession import TestFailure, XSession, run_script, wait_until  # noqa: E402
 
 INSTALLED = ["stakblok.exe", "stakblok-headless.exe", "SDL2.dll", "README.txt", "uninstall.exe",
              "licenses/SDL2.txt", "licenses/libpng.txt"]
@@ -129,26 +127,16 @@ def stop_wine(prefix):
                        capture_output=True, timeout=60)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--setup", required=True)
-    parser.add_argument("--launcher", type=shlex.split, required=True)
-    parser.add_argument("--output", required=True)
-    arguments = parser.parse_args()
-    prefix = os.path.join(arguments.output, "prefix")
-    stop_wine(prefix)
-    shutil.rmtree(arguments.output, ignore_errors=True)
-    os.makedirs(arguments.output, exist_ok=True)
+def run_in_fresh_prefix(arguments, scratch):
+    prefix = os.path.join(scratch, "prefix")
     os.environ["STAKBLOK_WINEPREFIX"] = prefix  # a fresh Windows of its own
     try:
         run(arguments, prefix)
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
     finally:
         stop_wine(prefix)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__, run_in_fresh_prefix,
+                        ("setup", ("launcher", {"type": shlex.split, "required": True})),
+                        "stakblok-installer-"))
