@@ -45,7 +45,7 @@ WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micro
     : window_(window), restored_(saved) {
   SetIcon(window_);
   if (saved.maximised) {
-    SDL_MaximizeWindow(window_);
+    Maximise();
   }
   if (saved.fullscreen) {
     SetFullscreen(true, now);
@@ -72,23 +72,35 @@ void WindowManners::SetFullscreen(bool fullscreen, Micros now) {
   }
   SDL_SetWindowFullscreen(window_, 0);
   if (restored_.maximised) {
-    SDL_MaximizeWindow(window_);
+    Maximise();
   }
   ShowPointer(now);
+}
+
+// Until the window manager has maximised the window, the sizes it tells of are on the way there
+// (leaving fullscreen, some give the fullscreen size, then the unmaximised one, then the
+// maximised one), none of them the player's.
+void WindowManners::Maximise() {
+  maximising_ = !HasFlag(window_, SDL_WINDOW_MAXIMIZED);
+  SDL_MaximizeWindow(window_);
 }
 
 // A window manager may tell of the new size of a window it maximises before it tells that it
 // maximised it: the size before the last change is the one to keep then.
 void WindowManners::TakeWindowEvent(const SDL_WindowEvent& event) {
   const Uint32 notRestored = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
-  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && !HasFlag(window_, notRestored)) {
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && !maximising_ &&
+      !HasFlag(window_, notRestored)) {
     previous_ = {restored_.width, restored_.height};
     restored_.width = event.data1;
     restored_.height = event.data2;
-  } else if (event.event == SDL_WINDOWEVENT_MAXIMIZED && previous_.width > 0) {
-    restored_.width = previous_.width;
-    restored_.height = previous_.height;
-    previous_ = {};
+  } else if (event.event == SDL_WINDOWEVENT_MAXIMIZED) {
+    maximising_ = false;
+    if (previous_.width > 0) {
+      restored_.width = previous_.width;
+      restored_.height = previous_.height;
+      previous_ = {};
+    }
   }
 }
 

@@ -44,6 +44,7 @@ class WindowManners {
 
  private:
   void SetFullscreen(bool fullscreen, Micros now);
+  void Maximise();
   void ShowPointer(Micros now);
 
   SDL_Window* window_;
@@ -51,7 +52,8 @@ class WindowManners {
   struct Size {
     int width = 0, height = 0;
   };
-  Size previous_;  // the restored size before its last change, until it is kept
+  Size previous_;            // the restored size before its last change, until it is kept
+  bool maximising_ = false;  // the window is to be maximised, and is not yet
   Micros pointerHideAt_ = kForever;
 };
 
