@@ -7,13 +7,27 @@
 # its menu entry under Xvfb; then the fuzz targets, each for about 30 s (STAKBLOK_FUZZ_SECONDS),
 # all at once; then the browser game in Chromium; then the Windows release, cross-built and
 # tested under Wine.
+#   ./test.sh quick   only the layout check and the quick tests (ctest label quick) of the clang
+#                     build: no display server, browser, Wine or network, about a minute
 set -euo pipefail
 cd "$(dirname "$0")"
+case "${1:-}" in
+  "" | quick) ;;
+  *) echo "usage: ./test.sh [quick]" >&2; exit 2 ;;
+esac
 tools/install-deps test
 jobs=$(nproc)
 
 echo "== layout"
 tools/check-format
+
+if [ "${1:-}" = quick ]; then
+  echo "== clang, quick tests"
+  cmake --preset clang >/dev/null
+  cmake --build --preset clang -j "$jobs"
+  ctest --preset clang -L quick -j "$jobs"
+  exit 0
+fi
 
 for preset in sanitize clang; do
   echo "== $preset"

@@ -3,8 +3,8 @@
 presses, shows at each stable moment exactly the picture that stakblok-headless shows after the
 same keys, in every window shape; Escape ends it, and both leave the same settings file. A storm
 of resizes and fullscreen toggles leaves it running; a request to quit (window close, Alt+F4,
-SIGTERM, SIGINT, SIGHUP) at the end of a game or on the options screen ends it within half a
-second and keeps the record it beat or the options set.
+SIGTERM, SIGINT, SIGHUP) at the end of a game or on the options screen ends it at once, showing
+no more frames, and keeps the record it beat or the options set.
 
     desktop_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER [--launcher CMD]
 
@@ -14,7 +14,6 @@ messages without a sound device or a display, which are Linux's, are left out.
 FOLDER receives the logs and, for a moment that does not match, the captured and the expected
 pictures."""
 
-import argparse
 import os
 import random
 import shlex
@@ -26,7 +25,8 @@ import tempfile
 import time
 from dataclasses import dataclass
 
-from xsession import TestFailure, XSession, picture_from_dump, read_png_palette
+from xsession import (HANG_GUARD, TestFailure, XSession, picture_from_dump, read_bytes,
+                      read_png_palette, run_script)
 
 # Parts of the play screen that the clock decides: the random pieces (the board inside its
 # frame, the preview inside its box) and the seconds counter.
@@ -82,15 +82,16 @@ QUIT_CASES = (
     QuitCase("at the name prompt", "alt+F4", ("Return", "Ann"), wait=0.5, holder=b"Ann"),
     QuitCase("at the name prompt", "SIGINT", ("Return", "Bo"), wait=0.5, holder=b"Bo"),
 )
-# Seconds from the request to the end of the program. The game itself ends within a few hundredths
-# of a second; a sanitizer build on a loaded machine can take a second to exit. A request that is
-# not acted on, or only when the curtain or a tune has run its course, takes far longer.
-QUIT_WITHIN = 2.0
-# Wine waits up to 2 s for a window manager to confirm that a hidden window is withdrawn, and
-# the tests' X server has none: through a launcher (Wine) the game may take that much longer.
-WINE_WITHDRAW_WAIT = 2.0
+# Frames the game may show after a request to quit: the one it may be drawing as the request
+# comes. The game notices the request at its next wait, however slow the machine; one that ran
+# the curtain or the rising congratulation on would show a frame for each of their steps, and
+# one that ignored the request would still run when the hang guard ends the wait.
+QUIT_FRAMES = 1
+# The file in the game's folder where the desktop backend notes each frame it shows (the
+# benchmarks' timing log, bench/README.md).
+TIMING_LOG = "timing.log"
 STORM_BURSTS = 40
-MOMENT_TIMEOUT = 40  # seconds for the window to show a moment
+MOMENT_TIMEOUT = HANG_GUARD  # seconds for the window to show a moment
 SETTLE_CAPTURES = 2  # successive captures that must show it
 
 
@@ -179,46 +180,57 @@ class DesktopRun:
         self.session.run("xdotool", "windowsize", "--sync", self.window, str(width),
                          str(height))
 
-    def wait_for_end(self, timeout=30):
+    def wait_for_end(self, timeout=HANG_GUARD):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise TestFailure(f"the game was still running {timeout} s after Escape")
 
 
-def request_quit(session, game, request):
-    """Makes the request and returns how many seconds the game took to end after it."""
+def frames_shown(folder):
+    """How many frames the game started with the timing log has shown."""
+    return read_bytes(os.path.join(folder, TIMING_LOG)).count(b"\npresent ")
+
+
+def request_quit(session, game, request, folder):
+    """Makes the request and returns how many frames the game showed after it, until its end."""
     if request == "close":
         session.close(game.window)
     elif request == "alt+F4":
         session.press("alt+F4")
     else:
         game.process.send_signal(getattr(signal, request))
-    start = time.monotonic()
+    shown = frames_shown(folder)
     try:
-        status = game.process.wait(10)
+        status = game.process.wait(HANG_GUARD)
     except subprocess.TimeoutExpired:
-        raise TestFailure(f"{request}: the game was still running 10 s later")
+        raise TestFailure(f"{request}: the game was still running {HANG_GUARD} s later")
     if status != 0:
         raise TestFailure(f"{request}: the game ended with status {status}")
-    return time.monotonic() - start
+    return frames_shown(folder) - shown
 
 
-def check_quick_end(what, seconds, within):
-    if seconds > within:
-        raise TestFailure(f"{what}: the game took {seconds:.2f} s to end")
+def check_quick_end(what, frames):
+    if frames > QUIT_FRAMES:
+        raise TestFailure(f"{what}: the game showed {frames} frames before it ended")
 
 
 def record_fields(folder):
     return [field.strip() for field in read_bytes(os.path.join(folder, "stakblok.dat")).split(b",")]
 
 
-def quit_during_end_of_game(session, command, case, folder, within):
+def timed_run(session, command, folder):
+    """The game, noting in its timing log each frame it shows."""
+    return DesktopRun(session, command, folder, extra_environment={"STAKBLOK_TIMING_LOG":
+                                                                   TIMING_LOG})
+
+
+def quit_during_end_of_game(session, command, case, folder):
     """A game that beats a record of 0 (the pieces dropped to the floor), ended with Escape,
     then the request at the case's moment: the record must be in the file."""
     with open(os.path.join(folder, "stakblok.dat"), "wb") as data:
         data.write(LOW_RECORD_LINE)
-    game = DesktopRun(session, command, folder)
+    game = timed_run(session, command, folder)
     session.press("Return")  # read once the menu is typed
     time.sleep(6)
     session.press(*["Down"] * 40)
@@ -231,28 +243,28 @@ def quit_during_end_of_game(session, command, case, folder, within):
             time.sleep(2)
             session.run("xdotool", "type", "--delay", "60", text)
     time.sleep(case.wait)
-    seconds = request_quit(session, game, case.request)
+    frames = request_quit(session, game, case.request, folder)
     what = f"{case.request} {case.name}"
-    check_quick_end(what, seconds, within)
+    check_quick_end(what, frames)
     fields = record_fields(folder)
     if int(fields[4]) < 10 or fields[7] != case.holder:
         raise TestFailure(f"{what}: the file holds {b','.join(fields)!r}")
-    print(f"ok: {what} ends in {seconds:.2f} s and keeps the record of {int(fields[4])} points "
-          f"for {case.holder.decode()}")
+    print(f"ok: {what} ends after {frames} frames and keeps the record of {int(fields[4])} "
+          f"points for {case.holder.decode()}")
 
 
-def quit_on_options_screen(session, command, folder, within):
-    game = DesktopRun(session, command, folder)
+def quit_on_options_screen(session, command, folder):
+    game = timed_run(session, command, folder)
     session.press("Down", "Return")
     time.sleep(11)  # the menu and then the options screen typed out
     session.press("Up", "Right")  # the style, from 3 to 4
     time.sleep(0.5)
-    seconds = request_quit(session, game, "close")
-    check_quick_end("close on the options screen", seconds, within)
+    frames = request_quit(session, game, "close", folder)
+    check_quick_end("close on the options screen", frames)
     style = record_fields(folder)[9]
     if style != b"4":
         raise TestFailure(f"close on the options screen: the file keeps style {style!r}")
-    print(f"ok: close on the options screen ends in {seconds:.2f} s and keeps the new style")
+    print(f"ok: close on the options screen ends after {frames} frames and keeps the new style")
 
 
 def resize_storm(session, command, folder):
@@ -335,17 +347,11 @@ def check_sound_messages(session, command, folder):
     print("ok: with standard error a closed pipe the game runs and ends with status 0")
 
 
-def read_bytes(path):
-    with open(path, "rb") as source:
-        return source.read()
-
-
-def run(arguments, folders, scratch):
-    headless_folder, game_folder = folders
-
+def run(arguments, scratch):
     def fresh_folder():
         return tempfile.mkdtemp(dir=scratch)
 
+    folders = headless_folder, game_folder = fresh_folder(), fresh_folder()
     command = arguments.launcher + [arguments.game]
     expected = expected_pictures(arguments.headless, headless_folder)
     with XSession(arguments.output) as session:
@@ -370,10 +376,9 @@ def run(arguments, folders, scratch):
     print("ok: both leave the same stakblok.dat")
     with XSession(arguments.output) as session:
         resize_storm(session, command, fresh_folder())
-        within = QUIT_WITHIN + (WINE_WITHDRAW_WAIT if arguments.launcher else 0)
         for case in quit_cases(arguments.launcher):
-            quit_during_end_of_game(session, command, case, fresh_folder(), within)
-        quit_on_options_screen(session, command, fresh_folder(), within)
+            quit_during_end_of_game(session, command, case, fresh_folder())
+        quit_on_options_screen(session, command, fresh_folder())
         if arguments.launcher:
             print("skipped: the messages without a sound device or a display, which are Linux's")
             return
@@ -390,26 +395,6 @@ def quit_cases(launcher):
     return [case for case in QUIT_CASES if not case.request.startswith("SIG")]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--output", required=True)
-    parser.add_argument("--launcher", type=shlex.split, default=[])
-    arguments = parser.parse_args()
-    os.makedirs(arguments.output, exist_ok=True)
-    folders = [tempfile.mkdtemp(prefix=f"stakblok-{side}-") for side in ("headless", "game")]
-    scratch = tempfile.mkdtemp(prefix="stakblok-quit-")
-    try:
-        run(arguments, folders, scratch)
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        for folder in [*folders, scratch]:
-            shutil.rmtree(folder, ignore_errors=True)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__, run, ("game", "headless", ("launcher", {
+        "type": shlex.split, "default": []})), "stakblok-desktop-"))

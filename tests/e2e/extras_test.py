@@ -7,27 +7,20 @@ plays back on the headless runner. Without the file there is no ghost.
 
     extras_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""
 
-import argparse
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from xsession import TestFailure, XSession
+from xsession import TestFailure, XSession, check, run_script
 
 EXTRAS = "ghost = on\nhard-drop = Up\nkey left = a\n"
 # The board's inside, where only the pieces (and the ghost) are drawn.
 BOARD = (110, 10, 208, 199)
 # The brightest channel of a colour of the hue wheel at low intensity (6-bit level 16).
 LOW_INTENSITY = 65
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
 
 
 def ghost_pixels(picture):
@@ -110,23 +103,5 @@ def run(arguments, scratch):
         print("ok: a and Up act in the window, and the replay of version 2 plays back the same")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--output", required=True)
-    arguments = parser.parse_args()
-    os.makedirs(arguments.output, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="stakblok-extras-")
-    try:
-        run(arguments, scratch)
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__, run, ("game", "headless"), "stakblok-extras-"))

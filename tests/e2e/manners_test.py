@@ -9,17 +9,16 @@ $XDG_CONFIG_HOME/stakblok.
 
     manners_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""
 
-import argparse
 import ctypes
 import ctypes.util
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from xsession import TestFailure, XSession, picture_from_dump, read_png_palette
+from xsession import (HANG_GUARD, XSession, check, picture_from_dump, read_png_palette,
+                      run_script, wait_until)
 
 WINDOW_CLASS = "io.github.stakblok.Stakblok"
 # Level 0, sound off, a time limit of 12 s, width 10, a record of 0 points, style 3.
@@ -28,11 +27,6 @@ TIMED_LINE = b" 0 , 1 , 12 , 10 , 0 , 5 , 6 ,Korvash, 7 , 3 \r\n"
 BOARD = (110, 0, 208, 199)
 PREVIEW = (30, 91, 78, 139)
 SECONDS = (0, 152, 108, 159)
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
 
 
 def listing(folder):
@@ -77,6 +71,13 @@ def window_named(session, title):
     return found.stdout.split()
 
 
+PAUSED_TITLE = "Stakblok \\(paused\\)"
+
+
+def wait_for_title(session, title, what):
+    wait_until(lambda: window_named(session, title), what)
+
+
 class _CursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
                 ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort),
@@ -107,6 +108,10 @@ def pointer_shown(session):
         xlib.XCloseDisplay(display)
 
 
+def maximised(state):
+    return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
+
+
 class Game:
     def __init__(self, session, game, folder):
         self.session = session
@@ -121,9 +126,14 @@ class Game:
     def wm_state(self):
         return window_property(self.session, self.window, "_NET_WM_STATE")
 
+    def wait_for_state(self, test, what):
+        """The window manager's state of the window once `test` holds for it."""
+        return wait_until(lambda: test(self.wm_state()) and self.wm_state(),
+                          f"{what}: {self.wm_state()}")
+
     def quit(self):
         self.session.press("Escape")
-        status = self.process.wait(30)
+        status = self.process.wait(HANG_GUARD)
         check(status == 0, f"the game ended with status {status}")
 
 
@@ -156,13 +166,11 @@ def expected_pictures(headless, folder):
     return pictures, 10 + shown * 0.25
 
 
-def wait_for_picture(game, expected, ignored=(), timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if not expected.differences(game.session.capture(game.window).picture(), ignored):
-            return time.monotonic()
-        time.sleep(0.2)
-    raise TestFailure(f"the window did not show the expected picture within {timeout} s")
+def wait_for_picture(game, expected, ignored=()):
+    """The time at which the window was seen showing `expected`."""
+    return wait_until(lambda: not expected.differences(game.session.capture(game.window).picture(),
+                                                       ignored) and time.monotonic(),
+                      "the window did not show the expected picture")
 
 
 def check_pause(session, game_path, headless, scratch):
@@ -175,33 +183,33 @@ def check_pause(session, game_path, headless, scratch):
         data.write(TIMED_LINE)
     game = Game(session, game_path, folder)
     wait_for_picture(game, pictures["menu"])
+    started = time.monotonic()  # at the latest when the game starts
     session.press("Return")
-    wait_for_picture(game, pictures["playing"], (BOARD, PREVIEW, SECONDS), timeout=10)
-    started = time.monotonic()
+    wait_for_picture(game, pictures["playing"], (BOARD, PREVIEW, SECONDS))
     time.sleep(1.5)
     session.press("Pause")
-    pressed = time.monotonic()
-    time.sleep(0.5)
-    check(window_named(session, "Stakblok \\(paused\\)"), "no window titled Stakblok (paused)")
-    first = session.capture(game.window).picture()
-    check(first.differences(pictures["playing"]), "the paused window is not dimmed")
+    wait_for_title(session, PAUSED_TITLE, "no window titled Stakblok (paused)")
+    seen_paused = time.monotonic()  # at the earliest when the game paused
+    def dimmed():
+        picture = session.capture(game.window).picture()
+        return picture.differences(pictures["playing"], (BOARD, PREVIEW, SECONDS)) and picture
+
+    first = wait_until(dimmed, "the paused window is not dimmed")
     time.sleep(10)
     last = session.capture(game.window).picture()
     moved = last.differences(first)
     check(not moved, f"while paused {len(moved)} pixels of the window changed")
+    paused = time.monotonic() - seen_paused  # at most the pause
     session.press("Escape")  # resumes, and is not the game's
-    paused = time.monotonic() - pressed
-    time.sleep(0.5)
-    check(window_named(session, "Stakblok"), "the title still speaks of the pause")
+    wait_for_title(session, "Stakblok", "the title still speaks of the pause")
     check(game.process.poll() is None, "the Escape that resumed ended the game")
-    check(pictures["verdict"].differences(session.capture(game.window).picture(),
-                                          (PREVIEW, SECONDS)),
-          "the time limit ran on while paused")
-    ended = wait_for_picture(game, pictures["verdict"], (PREVIEW, SECONDS), timeout=30)
+    ended = wait_for_picture(game, pictures["verdict"], (PREVIEW, SECONDS))
     played = ended - started - paused
-    # Measured from captures, each up to a capture's time late (a few tenths of a second, more on
-    # a busy machine); a time limit that ran on while paused would end the game 10 s earlier.
-    check(abs(played - end_seconds) < 3.5,
+    # The times are taken so that `played` can only come out longer than the game's play, however
+    # slow the machine; the end shows up to a step of the pictures (0.25 s) earlier than the
+    # headless pictures tell. A time limit that ran on while paused would end the game 10 s
+    # earlier.
+    check(played > end_seconds - 1,
           f"the game showed its end after {played:.1f} s of play, not {end_seconds:.2f}")
     print(f"ok: paused for {paused:.1f} s, the window stood still, dimmed and titled "
           f"paused; Escape resumed without ending the game, which ended after {played:.1f} s "
@@ -220,17 +228,18 @@ def check_class_icon_pointer(session, game_path, scratch):
     check("Icon (64 x 64)" in icon, f"the window's icon: {icon[:80]}")
     print(f"ok: the window's class is {WINDOW_CLASS} and it has a 64 x 64 icon")
 
+    # Each move shows the pointer for 2 s of rest.
+    session.run("xdotool", "mousemove", "--window", game.window, "200", "200")
+    wait_until(lambda: pointer_shown(session), "the pointer did not show when moved")
+    wait_until(lambda: not pointer_shown(session), "the pointer did not hide at rest")
+    session.run("xdotool", "mousemove", "--window", game.window, "300", "250")
+    wait_until(lambda: pointer_shown(session), "the pointer stays hidden when moved")
+    # In fullscreen it hides at once, and a move does not show it.
+    session.press("F11")
+    wait_until(lambda: not pointer_shown(session), "the pointer shows in fullscreen")
     session.run("xdotool", "mousemove", "--window", game.window, "200", "200")
     time.sleep(0.5)
-    check(pointer_shown(session), "the pointer is hidden just after it moved")
-    time.sleep(2.5)
-    check(not pointer_shown(session), "the pointer still shows after 3 s at rest")
-    session.run("xdotool", "mousemove", "--window", game.window, "300", "250")
-    time.sleep(0.5)
-    check(pointer_shown(session), "the pointer stays hidden when moved")
-    session.press("F11")
-    time.sleep(0.5)
-    check(not pointer_shown(session), "the pointer shows in fullscreen")
+    check(not pointer_shown(session), "the pointer shows when moved in fullscreen")
     print("ok: the pointer hides after 2 s at rest and in fullscreen, and shows when moved")
     session.press("F11")
     game.quit()
@@ -242,49 +251,44 @@ def check_remembered(session, game_path, scratch):
     folder = tempfile.mkdtemp(dir=scratch)
     state_file = os.path.join(session.config_home, "stakblok", "window")
     session.start(["openbox"], folder, "openbox")
-    time.sleep(1)
+    wait_until(lambda: subprocess.run(["wmctrl", "-m"], env=session.environment,
+                                      capture_output=True).returncode == 0,
+               "no window manager")
 
     game = Game(session, game_path, folder)
     session.run("xdotool", "windowminimize", "--sync", game.window)
-    time.sleep(0.5)
-    check(window_named(session, "Stakblok \\(paused\\)"), "minimised, the game is not paused")
+    wait_for_title(session, PAUSED_TITLE, "minimised, the game is not paused")
     session.run("wmctrl", "-i", "-a", game.window)
+    game.wait_for_state(lambda state: "HIDDEN" not in state, "not shown again")
     time.sleep(1)
-    check(window_named(session, "Stakblok \\(paused\\)"), "shown again, the game resumed")
+    check(window_named(session, PAUSED_TITLE), "shown again, the game resumed")
     session.press("Escape")  # resumes, and is not the game's
-    time.sleep(0.5)
-    check(window_named(session, "Stakblok") and game.process.poll() is None,
-          "the key after minimising did not resume the game, or ended it")
+    wait_for_title(session, "Stakblok", "the key after minimising did not resume the game")
+    check(game.process.poll() is None, "the key after minimising ended the game")
     print("ok: minimised, the game pauses until a key")
+    # The window's events reach the game before the key that quits it.
     session.run("xdotool", "windowsize", "--sync", game.window, "700", "600")
-    time.sleep(0.5)
     game.quit()
     game = Game(session, game_path, folder)
     check(game.geometry() == (700, 600), f"reopened at {game.geometry()}, left at 700 x 600")
     print("ok: the window opens again at the size it was left")
 
     session.run("wmctrl", "-i", "-r", game.window, "-b", "add,maximized_vert,maximized_horz")
-    time.sleep(0.5)
-    check("MAXIMIZED" in game.wm_state(), f"not maximised: {game.wm_state()}")
+    game.wait_for_state(maximised, "not maximised")
     session.press("F11")
-    time.sleep(0.5)
-    check("FULLSCREEN" in game.wm_state(), f"not fullscreen: {game.wm_state()}")
+    game.wait_for_state(lambda state: "FULLSCREEN" in state, "not fullscreen")
     session.press("F11")
-    time.sleep(0.5)
-    state = game.wm_state()
-    check("FULLSCREEN" not in state and "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state,
-          f"after fullscreen: {state}")
+    game.wait_for_state(lambda state: "FULLSCREEN" not in state and maximised(state),
+                        "after fullscreen")
     print("ok: leaving fullscreen gives back the maximised window")
     game.quit()
     game = Game(session, game_path, folder)
-    time.sleep(0.5)
-    check("MAXIMIZED" in game.wm_state(), f"reopened not maximised: {game.wm_state()}")
+    game.wait_for_state(maximised, "reopened not maximised")
     session.press("F11")
-    time.sleep(0.5)
+    game.wait_for_state(lambda state: "FULLSCREEN" in state, "not fullscreen")
     game.quit()
     game = Game(session, game_path, folder)
-    time.sleep(0.5)
-    check("FULLSCREEN" in game.wm_state(), f"reopened not fullscreen: {game.wm_state()}")
+    game.wait_for_state(lambda state: "FULLSCREEN" in state, "reopened not fullscreen")
     game.quit()
     with open(state_file) as state:
         text = state.read()
@@ -311,6 +315,12 @@ def cardinals(session, name, *where):
     return [int(number) for number in text.split("=", 1)[1].split(",")]
 
 
+def work_area(session):
+    """The root's _NET_WORKAREA, or None while the window manager has not set it."""
+    text = session.run("xprop", "-root", "_NET_WORKAREA").decode().strip()
+    return [int(number) for number in text.split("=", 1)[1].split(",")][:4] if "=" in text else None
+
+
 def frame_of(game):
     """The window's frame on the screen, its decorations included: (x, y, width, height)."""
     out = game.session.run("xwininfo", "-id", game.window).decode()
@@ -329,13 +339,12 @@ def check_fits_work_area(session, game_path, scratch):
     with open(config, "w") as out:
         out.write(OPENBOX_MARGINS)
     session.start(["openbox", "--config-file", config], folder, "openbox-margins")
-    time.sleep(1)
-    area = cardinals(session, "_NET_WORKAREA", "-root")[:4]
-    check(area == [0, 0, 1280, 964], f"the work area is {area}")
+    wait_until(lambda: work_area(session) == [0, 0, 1280, 964],
+               f"the work area 1280 x 964 (it is {work_area(session)})")
     game = Game(session, game_path, folder)
-    time.sleep(0.5)
+    wait_until(lambda: game.geometry() == (960, 720),
+               f"the first window at 960 x 720 (it is {game.geometry()})")
     x, y, width, height = frame_of(game)
-    check(game.geometry() == (960, 720), f"the first window is {game.geometry()}, not 960 x 720")
     check(x >= 0 and y >= 0 and x + width <= 1280 and y + height <= 964,
           f"the frame {x, y, width, height} leaves the work area")
     check(abs(2 * x + width - 1280) <= 1 and abs(2 * y + height - 964) <= 1,
@@ -345,37 +354,22 @@ def check_fits_work_area(session, game_path, scratch):
     moved = frame_of(game)
     game.quit()
     game = Game(session, game_path, folder)
-    time.sleep(0.5)
-    check(frame_of(game) == moved, f"reopened at {frame_of(game)}, left at {moved}")
+    wait_until(lambda: frame_of(game) == moved, f"reopened where it was left, at {moved}")
     game.quit()
     print("ok: the first window's frame fits the work area, centred, and opens again where it "
           "was left")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--output", required=True)
-    arguments = parser.parse_args()
-    os.makedirs(arguments.output, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="stakblok-manners-")
-    try:
-        check_command_line(arguments.game, scratch)
-        with XSession(arguments.output) as session:
-            check_pause(session, arguments.game, arguments.headless, scratch)
-            check_class_icon_pointer(session, arguments.game, scratch)
-        with XSession(arguments.output) as session:
-            check_remembered(session, arguments.game, scratch)
-        with XSession(arguments.output) as session:
-            check_fits_work_area(session, arguments.game, scratch)
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+def run(arguments, scratch):
+    check_command_line(arguments.game, scratch)
+    with XSession(arguments.output) as session:
+        check_pause(session, arguments.game, arguments.headless, scratch)
+        check_class_icon_pointer(session, arguments.game, scratch)
+    with XSession(arguments.output) as session:
+        check_remembered(session, arguments.game, scratch)
+    with XSession(arguments.output) as session:
+        check_fits_work_area(session, arguments.game, scratch)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__, run, ("game", "headless"), "stakblok-manners-"))

@@ -8,19 +8,15 @@ starts from its own menu entry, in the folder the entry promises, and the headle
     package_test.py --build BUILD --version VERSION --output FOLDER
     package_test.py --deb PACKAGE.deb --version VERSION --output FOLDER"""
 
-import argparse
 import gzip
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 
-from xsession import TestFailure, XSession
+from xsession import HANG_GUARD, TestFailure, XSession, check, run_script, wait_until
 
 APP_ID = "io.github.stakblok.Stakblok"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
@@ -51,11 +47,6 @@ def run(*command, **options):
 def files_under(root):
     return {os.path.relpath(os.path.join(folder, name), root)
             for folder, _, names in os.walk(root) for name in names}
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
 
 
 def png_size(path):
@@ -181,47 +172,33 @@ def check_game_starts_from_its_entry(tree, prefix, folder, output):
         shown = session.run("xprop", "-id", window, "WM_CLASS").decode().strip()
         check(shown.endswith(f', "{wm_class}"'),
               f"the window's {shown} is not the entry's StartupWMClass {wm_class}")
-        deadline = time.monotonic() + 30
-        while not os.path.exists(data_file) and time.monotonic() < deadline:
-            time.sleep(0.1)
-        check(os.path.exists(data_file), "the game wrote no ~/.local/share/stakblok/stakblok.dat")
+        wait_until(lambda: os.path.exists(data_file),
+                   "the game wrote no ~/.local/share/stakblok/stakblok.dat")
         session.press("Escape")
-        status = game.wait(30)
+        status = game.wait(HANG_GUARD)
         check(status == 0, f"the packaged game ended with status {status}")
     print("ok: the packaged game starts from its menu entry, its window of the entry's "
           "StartupWMClass, keeps its file in ~/.local/share/stakblok and ends on Escape")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    source = parser.add_mutually_exclusive_group(required=True)
-    source.add_argument("--build", help="a CMake build folder, to install")
-    source.add_argument("--deb", help="the Debian package")
-    parser.add_argument("--version", required=True)
-    parser.add_argument("--output", required=True)
-    arguments = parser.parse_args()
-    os.makedirs(arguments.output, exist_ok=True)
-    folder = tempfile.mkdtemp(prefix="stakblok-package-")
-    try:
-        runs = os.path.join(folder, "runs")
-        os.makedirs(runs)
-        if arguments.build:
-            tree = prefix = os.path.join(folder, "prefix")
-            run("cmake", "--install", arguments.build, "--prefix", prefix)
-            check_install_tree(tree, prefix, arguments.version, EXPECTED_FILES)
-        else:
-            root, prefix = os.path.join(folder, "root"), "/usr"
-            tree = root + prefix
-            check_package(os.path.abspath(arguments.deb), arguments.version, root)
-        check_headless_runs(os.path.join(tree, "games"), runs)
-        check_game_starts_from_its_entry(tree, prefix, folder, arguments.output)
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    return 0
+def run_checks(arguments, folder):
+    check((arguments.build is None) != (arguments.deb is None), "give --build or --deb")
+    runs = os.path.join(folder, "runs")
+    os.makedirs(runs)
+    if arguments.build:
+        tree = prefix = os.path.join(folder, "prefix")
+        run("cmake", "--install", arguments.build, "--prefix", prefix)
+        check_install_tree(tree, prefix, arguments.version, EXPECTED_FILES)
+    else:
+        root, prefix = os.path.join(folder, "root"), "/usr"
+        tree = root + prefix
+        check_package(os.path.abspath(arguments.deb), arguments.version, root)
+    check_headless_runs(os.path.join(tree, "games"), runs)
+    check_game_starts_from_its_entry(tree, prefix, folder, arguments.output)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__, run_checks, (
+        ("build", {"default": None, "help": "a CMake build folder, to install"}),
+        ("deb", {"default": None, "help": "the Debian package"}), "version"),
+        "stakblok-package-"))

@@ -7,26 +7,19 @@ again, with its speed in its title, until Enter, and leaves the player's files a
 
     replay_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""
 
-import argparse
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from xsession import TestFailure, XSession, picture_from_dump, read_png_palette
+from xsession import (HANG_GUARD, TestFailure, XSession, picture_from_dump, read_bytes,
+                      read_png_palette, run_script, wait_until)
 
 # Level 0, sound on, no time limit, width 10, a record of 0 points held by Korvash, style 3.
 LOW_RECORD_LINE = b" 0 , 2 , 0 , 10 , 0 , 5 , 6 ,Korvash, 7 , 3 \r\n"
 SETTLE_CAPTURES = 2
-WAIT_TIMEOUT = 40
-
-
-def read_bytes(path):
-    with open(path, "rb") as source:
-        return source.read()
 
 
 def record_fields(data):
@@ -35,7 +28,7 @@ def record_fields(data):
     return fields[4], fields[5], fields[6], fields[7], fields[8]
 
 
-def wait_for_end(process, what, timeout=30):
+def wait_for_end(process, what, timeout=HANG_GUARD):
     """Waits for the program to end after the key that ends it, with status 0."""
     try:
         status = process.wait(timeout)
@@ -45,7 +38,7 @@ def wait_for_end(process, what, timeout=30):
         raise TestFailure(f"{what} ended with status {status}")
 
 
-def wait_until_stable(session, window, process, timeout=WAIT_TIMEOUT):
+def wait_until_stable(session, window, process, timeout=HANG_GUARD):
     """The window's picture once successive captures agree."""
     deadline = time.monotonic() + timeout
     previous, agreeing = None, 0
@@ -137,12 +130,14 @@ def replay_in_window(session, game, replay, prompt, folder):
     process = session.start([game, "--replay", replay], folder, "stakblok-replay")
     window = session.find_window(process, "Stakblok \\(replay, x1\\)")
     session.press("plus", "plus", "plus", "minus", "plus")
-    session.find_window(process, "Stakblok \\(replay, x8\\)", timeout=10)
-    deadline = time.monotonic() + WAIT_TIMEOUT
-    while prompt.differences(session.capture(window).picture()):
-        if time.monotonic() > deadline or process.poll() is not None:
-            raise TestFailure("the replay in the window never showed the name prompt")
-        time.sleep(0.3)
+    session.find_window(process, "Stakblok \\(replay, x8\\)")
+
+    def shows_prompt():
+        if process.poll() is not None:
+            raise TestFailure(f"the replay in the window ended with status {process.returncode}")
+        return not prompt.differences(session.capture(window).picture())
+
+    wait_until(shows_prompt, "the replay in the window never showed the name prompt")
     # Enter while the replay still plays is the viewer's and does nothing: press until it ends.
     for _ in range(20):
         session.press("Return")
@@ -203,23 +198,5 @@ def run(arguments, scratch):
     print("ok: damaged replays give a message and status 1")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--output", required=True)
-    arguments = parser.parse_args()
-    os.makedirs(arguments.output, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="stakblok-replay-test-")
-    try:
-        run(arguments, scratch)
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__, run, ("game", "headless"), "stakblok-replay-test-"))

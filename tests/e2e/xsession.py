@@ -1,6 +1,7 @@
 """A private X display under Xvfb, the desktop game on it, and its window read back as the
 320 x 200 picture the game drew."""
 
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -9,6 +10,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
@@ -19,6 +21,58 @@ SCREEN_HEIGHT = 200
 
 class TestFailure(Exception):
     """What went wrong, in words for the test log."""
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def read_bytes(path):
+    with open(path, "rb") as source:
+        return source.read()
+
+
+# Seconds that a wait for something that must come allows: only a guard against a hang, far
+# longer than anything takes on a loaded machine.
+HANG_GUARD = 60
+
+
+def wait_until(condition, what, timeout=HANG_GUARD):
+    """Returns the first true value of `condition()`, polled until `timeout` s; fails with
+    "`what` within TIMEOUT s" after that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"{what} within {timeout} s")
+        time.sleep(0.1)
+
+
+def run_script(description, body, options, scratch_prefix):
+    """The life of an end-to-end script: the command line (each of `options`, a name or a
+    (name, argparse keywords) pair, is required unless its keywords say otherwise; --output is
+    the folder for logs and pictures, made anew), a scratch folder that is removed at the
+    end, and body(arguments, scratch) run in between. Returns the exit status: 1 after a failure,
+    printed as "FAILED: ..." on standard error."""
+    parser = argparse.ArgumentParser(description=description.splitlines()[0])
+    for option in ("output", *options):
+        name, keywords = (option, {}) if isinstance(option, str) else option
+        parser.add_argument(f"--{name}", **{"required": "default" not in keywords, **keywords})
+    arguments = parser.parse_args()
+    shutil.rmtree(arguments.output, ignore_errors=True)  # what an earlier run left
+    os.makedirs(arguments.output)
+    scratch = tempfile.mkdtemp(prefix=scratch_prefix)
+    try:
+        body(arguments, scratch)
+    except (TestFailure, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
 
 
 class Picture:
@@ -208,7 +262,7 @@ class XSession:
              "tcp", "-noreset"], pass_fds=(write_end,), stdout=log, stderr=log)
         self.processes.append(server)
         os.close(write_end)
-        number = _read_line(read_end, timeout=30)
+        number = _read_line(read_end, timeout=HANG_GUARD)
         os.close(read_end)
         if not number:
             self.__exit__(None, None, None)
@@ -236,21 +290,21 @@ class XSession:
         """Starts a program in `folder` on the display, with `extra_environment`, its output to
         `output` (a file or descriptor) or else to NAME.log."""
         if output is None:
-            output = open(os.path.join(self.log_folder, f"{name}.log"), "wb")
+            output = open(os.path.join(self.log_folder, f"{name}.log"), "ab")
         process = subprocess.Popen(command, cwd=folder,
                                    env=dict(self.environment, **(extra_environment or {})),
                                    stdout=output, stderr=output)
         self.processes.append(process)
         return process
 
-    def run(self, *arguments, timeout=30):
+    def run(self, *arguments, timeout=HANG_GUARD):
         result = subprocess.run(arguments, env=self.environment, capture_output=True,
                                 timeout=timeout)
         if result.returncode != 0:
             raise TestFailure(f"{' '.join(arguments)}: {result.stderr.decode().strip()}")
         return result.stdout
 
-    def find_window(self, process, name="Stakblok", timeout=30):
+    def find_window(self, process, name="Stakblok", timeout=HANG_GUARD):
         """The id of the window called `name`, once it is mapped; focused for the keyboard."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:

@@ -68,8 +68,8 @@ unsigned long long BlockedSignals(const std::string& thread) {
   return 0;
 }
 
-constexpr Uint32 kSurely = 5000;  // for news that must come
-constexpr Uint32 kAWhile = 300;   // for news that must not
+constexpr Uint32 kSurely = 60000;  // for news that must come: only a guard against a hang
+constexpr Uint32 kAWhile = 300;    // for news that must not
 
 TEST_F(InputWatchTest, DevicesComingAndGoingWakeTheWaitOncePerLook) {
   InputWatch watch(Devices().string(), wakeType_);

@@ -10,7 +10,7 @@
 namespace stakblok {
 namespace {
 
-constexpr int kSurely = 5000;  // milliseconds, for news that must come
+constexpr int kSurely = 60000;  // milliseconds, for news that must come: a guard against a hang
 
 // Whether the calling thread blocks `signal`.
 bool Blocks(int signal) {

@@ -24,6 +24,6 @@ if(TARGET stakblok_sdl)
     stakblok_test(platform_sdl_window_tests
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
               ${CMAKE_CURRENT_LIST_DIR}/virtual_display.cpp
-      LIBRARIES stakblok_sdl X11::X11)
+      LIBRARIES stakblok_sdl X11::X11 LABEL e2e)
   endif()
 endif()

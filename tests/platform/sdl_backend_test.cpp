@@ -43,14 +43,19 @@ class SdlBackendTest : public ::testing::Test {
   }
 
   // Runs `send` (xdotool, another process) while taking events, as a program waiting for keys
-  // does, then takes events for a little longer.
+  // does, until the queue holds `keysSent` keys (30 s only guard against a hang), then takes
+  // events for a little longer.
   static void SendWhileWaiting(SdlBackend& backend, KeyQueue& keys,
-                               const std::function<void()>& send) {
+                               const std::function<void()>& send, std::size_t keysSent = 0) {
     auto sending = std::async(std::launch::async, send);
     while (sending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       backend.WaitForEvents(backend.Now() + 20 * kMillis, keys);
     }
     sending.get();
+    for (Micros end = backend.Now() + 30 * kMicrosPerSecond;
+         keys.Size() < keysSent && backend.Now() < end;) {
+      backend.WaitForEvents(end, keys);
+    }
     TakeEventsFor(backend, keys, 200);
   }
 
@@ -81,14 +86,17 @@ TEST_F(SdlBackendTest, EachPressAndCharacterGivesOneKeyAndWindowKeysNone) {
     backend.ShowTextEntry(textEntry);
     KeyQueue keys;
     TakeEventsFor(backend, keys, 100);
-    SendWhileWaiting(backend, keys, [] {
-      PressKeys("space Return Up KP_Left a Tab BackSpace Escape");
-      // Letters missing from the keyboard map (an accented one, say) would need xdotool to
-      // remap a spare key while it types, which races with the window reading the key; the
-      // translation of such text is checked without a display.
-      TypeText(" x");
-      PressKeys("F11 z shift+b ctrl+c alt+d");
-    });
+    SendWhileWaiting(
+        backend, keys,
+        [] {
+          PressKeys("space Return Up KP_Left a Tab BackSpace Escape");
+          // Letters missing from the keyboard map (an accented one, say) would need xdotool to
+          // remap a spare key while it types, which races with the window reading the key; the
+          // translation of such text is checked without a display.
+          TypeText(" x");
+          PressKeys("F11 z shift+b ctrl+c alt+d");
+        },
+        13);
     std::vector<std::string> expected = {
         keys::kSpace,  keys::kEnter, keys::kUp, keys::kLeft, "a", keys::kTab, keys::kBackspace,
         keys::kEscape, keys::kSpace, "x",       "z",         "B", "d"};
@@ -241,17 +249,16 @@ TEST_F(SdlBackendTest, AHeldDirectionRepeatsThroughTheWaitUntilReleased) {
   controller.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   Micros pressed = backend.Now();
   std::vector<Micros> times;  // when each key came, from the press
-  while (backend.Now() < pressed + kMicrosPerSecond) {
-    backend.WaitForEvents(pressed + kMicrosPerSecond, keys);  // woken by each repeat
+  // The press, the first repeat after 250 ms, then one every 33 ms at most: ten keys, each waking
+  // the wait, however slow the machine (30 s only guard against a hang).
+  while (times.size() < 10 && backend.Now() < pressed + 30 * kMicrosPerSecond) {
+    backend.WaitForEvents(pressed + 30 * kMicrosPerSecond, keys);
     for (const std::string& key : Drain(keys)) {
       EXPECT_EQ(key, keys::kDown);
       times.push_back(backend.Now() - pressed);
     }
   }
-  // The press, the first repeat after 250 ms, then one every 33 ms at most: 24 keys in a second
-  // when every wake-up is on time, fewer when the machine is slow.
   ASSERT_GE(times.size(), 10u);
-  EXPECT_LE(times.size(), 24u);
   EXPECT_LT(times[0], 250 * kMillis);
   EXPECT_GE(times[1], 250 * kMillis);
   // Each repeat comes 33 ms after the one before was due at the earliest; a key taken late
@@ -276,7 +283,8 @@ TEST_F(SdlBackendTest, WritesTheBenchmarksTimingLogOnlyWhenAsked) {
   {
     SdlBackend backend;  // opens the log: "video"; shows its window: "shown"
     KeyQueue keys;
-    SendWhileWaiting(backend, keys, [] { PressKeys("a"); });  // "key"
+    SendWhileWaiting(
+        backend, keys, [] { PressKeys("a"); }, 1);  // "key"
     Screen screen;
     screen.SetPixel(0, 0, 15);
     backend.Present(screen);  // "present"
@@ -397,31 +405,47 @@ TEST_F(SdlBackendTest, PausesUntilAKeyThatTheProgramNeverGets) {
                           {[] { PressKeys("Pause"); }, "Escape"},
                           {[] { HideWindow(true); }, "space"},
                           {holdPause, "Left"}};
+  const Screen dimmed = PausedPicture(screen.Pixels());
+  using Clock = std::chrono::steady_clock;
+  auto micros = [](Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+  };
   for (const Pause& pause : pauses) {
     std::string title;
     Capture paused;
+    Clock::duration stood{};  // from the paused title's first sight to the resuming key
     Micros before = backend.Now();
-    auto started = std::chrono::steady_clock::now();
-    SendWhileWaiting(backend, keys, [&] {
-      pause.start();
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      HideWindow(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      title = WindowTitle();
-      paused = CaptureWindow();
-      PressKeys(pause.resume);
-      PressKeys("b");
-    });
-    Micros machine = std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::steady_clock::now() - started)
-                         .count();
+    auto started = Clock::now();
+    SendWhileWaiting(
+        backend, keys,
+        [&] {
+          pause.start();
+          // The title changes once the program has taken the pause, and the window shown again is
+          // painted once it has handled its showing; the 30 s only guard against a hang.
+          auto end = Clock::now() + std::chrono::seconds(30);
+          while (WindowTitle() != "Stakblok (paused)" && Clock::now() < end) {
+          }
+          auto seen = Clock::now();
+          HideWindow(false);
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          do {
+            paused = CaptureWindow();
+          } while (paused.At(640, 480) != RgbOf(dimmed.Pixel(160, 100)) && Clock::now() < end);
+          title = WindowTitle();
+          stood = Clock::now() - seen;
+          PressKeys(pause.resume);
+          PressKeys("b");
+        },
+        1);
+    Micros machine = micros(Clock::now() - started);
     EXPECT_EQ(title, "Stakblok (paused)") << pause.resume;
-    EXPECT_LT(backend.Now() - before, machine - 700 * kMillis) << pause.resume;
+    // The program's time ran at most while it was not seen paused (a millisecond for the
+    // clocks' steps); a clock that ran on through the pause would be 0.3 s ahead or more.
+    EXPECT_LE(backend.Now() - before, machine - micros(stood) + kMillis) << pause.resume;
     EXPECT_EQ(Drain(keys), std::vector<std::string>{"b"}) << pause.resume;
     EXPECT_EQ(WindowTitle(), "Stakblok");
     ASSERT_EQ(paused.width, 1280);
-    Screen expected = PausedPicture(screen.Pixels());
-    ExpectWindowShows(paused, expected, 0, 0, 1280, 960);
+    ExpectWindowShows(paused, dimmed, 0, 0, 1280, 960);
     ExpectWindowShows(CaptureWindow(), screen, 0, 0, 1280, 960);
   }
 }

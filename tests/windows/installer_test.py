@@ -5,18 +5,16 @@ quit with Escape, then uninstalled silently, which removes the program and keeps
 
     installer_test.py --setup SETUP.EXE --launcher WINE_RUN --output FOLDER"""
 
-import argparse
 import glob
 import os
 import shlex
-import shutil
 import struct
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import TestFailure, XSession  # noqa: E402
+from xsession import TestFailure, XSession, run_script, wait_until  # noqa: E402
 
 INSTALLED = ["stakblok.exe", "stakblok-headless.exe", "SDL2.dll", "README.txt", "uninstall.exe",
              "licenses/SDL2.txt", "licenses/libpng.txt"]
@@ -53,14 +51,6 @@ def windows_path_in(prefix, path):
     if drive.upper() != "C":
         raise TestFailure(f"{path} is not on drive C:")
     return os.path.join(prefix, "drive_c", *[part for part in rest.split("\\") if part])
-
-
-def wait_until(condition, timeout, what):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise TestFailure(f"{what} within {timeout} s")
-        time.sleep(0.2)
 
 
 def game_windows(session):
@@ -105,14 +95,13 @@ def run_on(session, launcher, setup, prefix):
     # Opened as Explorer opens it: its "Start in" folder is the game's current folder. Wine's
     # start returns once the game runs, so the game is followed through its window.
     session.start(launcher + ["start", link_name], None, "installed")
-    wait_until(lambda: os.path.isfile(data_file) and os.path.getsize(data_file) > 0, 60,
+    wait_until(lambda: os.path.isfile(data_file) and os.path.getsize(data_file) > 0,
                "the game started from the Start menu wrote no stakblok.dat in its folder")
-    wait_until(lambda: game_windows(session), 30, "the game showed no window")
+    wait_until(lambda: game_windows(session), "the game showed no window")
     session.run("xdotool", "windowfocus", "--sync", game_windows(session)[0])
     time.sleep(6)  # the menu is typed out
     session.press("Escape")
-    wait_until(lambda: not game_windows(session), 30, "the game still showed its window 30 s "
-               "after Escape")
+    wait_until(lambda: not game_windows(session), "the game still showed its window after Escape")
     with open(data_file, "rb") as file:
         saved = file.read()
     if not saved.endswith(b"\r\n") or saved.count(b",") != 9:
@@ -122,7 +111,7 @@ def run_on(session, launcher, setup, prefix):
     subprocess.run(launcher + [os.path.join(program, "uninstall.exe"), "/S"],
                    env=session.environment, capture_output=True, timeout=60)
     # The uninstaller runs on from a copy of itself in the temporary folder.
-    wait_until(lambda: not os.path.exists(program), 60, "the uninstaller left the program folder")
+    wait_until(lambda: not os.path.exists(program), "the uninstaller left the program folder")
     if os.path.exists(link):
         raise TestFailure("the uninstaller left the Start-menu entry")
     with open(data_file, "rb") as file:
@@ -138,26 +127,16 @@ def stop_wine(prefix):
                        capture_output=True, timeout=60)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--setup", required=True)
-    parser.add_argument("--launcher", type=shlex.split, required=True)
-    parser.add_argument("--output", required=True)
-    arguments = parser.parse_args()
-    prefix = os.path.join(arguments.output, "prefix")
-    stop_wine(prefix)
-    shutil.rmtree(arguments.output, ignore_errors=True)
-    os.makedirs(arguments.output, exist_ok=True)
+def run_in_fresh_prefix(arguments, scratch):
+    prefix = os.path.join(scratch, "prefix")
     os.environ["STAKBLOK_WINEPREFIX"] = prefix  # a fresh Windows of its own
     try:
         run(arguments, prefix)
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
     finally:
         stop_wine(prefix)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_script(__doc__, run_in_fresh_prefix,
+                        ("setup", ("launcher", {"type": shlex.split, "required": True})),
+                        "stakblok-installer-"))

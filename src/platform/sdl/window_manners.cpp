@@ -71,7 +71,7 @@ WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micro
   }
   SetIcon(window_);
   if (saved.maximised) {
-    SDL_MaximizeWindow(window_);
+    Maximise();
   }
   if (saved.fullscreen) {
     SetFullscreen(true, now);
@@ -154,9 +154,17 @@ void WindowManners::SetFullscreen(bool fullscreen, Micros now) {
   }
   SDL_SetWindowFullscreen(window_, 0);
   if (restored_.maximised) {
-    SDL_MaximizeWindow(window_);
+    Maximise();
   }
   ShowPointer(now);
+}
+
+// Until the window manager has maximised the window, the sizes it tells of are on the way there
+// (leaving fullscreen, some give the fullscreen size, then the unmaximised one, then the
+// maximised one), none of them the player's.
+void WindowManners::Maximise() {
+  maximising_ = !HasFlag(window_, SDL_WINDOW_MAXIMIZED);
+  SDL_MaximizeWindow(window_);
 }
 
 // A window manager may tell of the new size of a window it maximises before it tells that it
@@ -168,7 +176,7 @@ void WindowManners::TakeWindowEvent(const SDL_WindowEvent& event) {
     FitFrame(saved);
   }
   const Uint32 notRestored = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
-  const bool restored = !HasFlag(window_, notRestored);
+  const bool restored = !maximising_ && !HasFlag(window_, notRestored);
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && restored) {
     previous_ = {restored_.width, restored_.height};
     restored_.width = event.data1;
@@ -180,6 +188,7 @@ void WindowManners::TakeWindowEvent(const SDL_WindowEvent& event) {
     restored_.x = event.data1 - borders.left;
     restored_.y = event.data2 - borders.top;
   } else if (event.event == SDL_WINDOWEVENT_MAXIMIZED) {
+    maximising_ = false;
     if (previous_.width > 0) {
       restored_.width = previous_.width;
       restored_.height = previous_.height;

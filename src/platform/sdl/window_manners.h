@@ -58,6 +58,7 @@ class WindowManners {
   void FitFrame(const WindowState& saved);
   void FitSize(const WindowState& saved, int roomWidth, int roomHeight, int& width, int& height);
   void SetFullscreen(bool fullscreen, Micros now);
+  void Maximise();
   void ShowPointer(Micros now);
 
   SDL_Window* window_;
@@ -73,6 +74,7 @@ class WindowManners {
     int x = 0, y = 0;
   };
   Position previousPosition_;  // the same for the restored frame's position
+  bool maximising_ = false;    // the window is to be maximised, and is not yet
   Micros pointerHideAt_ = kForever;
 };
 
