@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 #include "platform/audio_sink.h"
 #include "platform/key_queue.h"
@@ -35,6 +36,9 @@ class Backend {
   // Told when the program starts (true) and stops (false) reading a line of typed text, so that
   // a touch screen can offer its keyboard. Only the browser does anything with it.
   virtual void ShowTextEntry(bool /*shown*/) {}
+  // Told, in UTF-8, what the fatal report on the screen stands for (its message and what failed
+  // where), for a window to say in its title.
+  virtual void ShowFatalReport(const std::string& /*report*/) {}
 };
 
 }  // namespace stakblok

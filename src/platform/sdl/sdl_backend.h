@@ -53,6 +53,7 @@ class SdlBackend : public Backend {
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
   void ShowTextEntry(bool shown) override;
+  void ShowFatalReport(const std::string& report) override { manners_.ShowFatalReport(report); }
 
   // How the window is now, to open it the same way next time.
   WindowState State() const { return manners_.State(); }

@@ -54,7 +54,12 @@ WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micro
 }
 
 void WindowManners::ShowPaused(bool paused) {
-  SDL_SetWindowTitle(window_, paused ? kPausedTitle : kTitle);
+  SDL_SetWindowTitle(window_, paused ? (title_ + " (paused)").c_str() : title_.c_str());
+}
+
+void WindowManners::ShowFatalReport(const std::string& report) {
+  title_ = std::string(kTitle) + ": " + report;
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void WindowManners::ToggleFullscreen(Micros now) {
