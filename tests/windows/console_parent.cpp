@@ -7,16 +7,9 @@
 
 #include <string>
 
-namespace {
+#include "platform/program_system.h"
 
-std::string Utf8Of(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  return utf8;
-}
+namespace {
 
 // The console's lines up to the cursor, without their trailing blanks.
 std::string ConsoleText() {
@@ -35,7 +28,7 @@ std::string ConsoleText() {
                                 COORD{0, row}, &read);
     cells.resize(read);
     cells.erase(cells.find_last_not_of(L' ') + 1);
-    text += Utf8Of(cells) + "\n";
+    text += stakblok::Utf8FromPath(cells) + "\n";
   }
   CloseHandle(screen);
   return text;

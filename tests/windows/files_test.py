@@ -25,6 +25,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from xsession import TestFailure, XSession  # noqa: E402
+from wine_prefix import stop_wine, windows_path_in  # noqa: E402
 
 UNICODE_FOLDER = "Игры\\Stakblok é"  # under C:
 MENU_SECONDS = 6  # the main menu is typed out
@@ -40,10 +41,7 @@ class Wine:
 
     def unix(self, path):
         """The file in the prefix of a C: path."""
-        drive, rest = path.split(":", 1)
-        if drive.upper() != "C":
-            raise TestFailure(f"{path} is not on drive C:")
-        return os.path.join(self.prefix, "drive_c", *[part for part in rest.split("\\") if part])
+        return windows_path_in(self.prefix, path)
 
     def app_data(self):
         (folder,) = glob.glob(os.path.join(self.prefix, "drive_c/users/*/AppData/Roaming"))
@@ -185,13 +183,6 @@ def run(arguments, wine):
         check_console(session, wine, arguments.console_parent, program)
         check_refused(session, wine, arguments.console_parent, program, game_folder)
     check_headless_paths(wine, os.path.join(game_folder, "stakblok-headless.exe"))
-
-
-def stop_wine(prefix):
-    """Ends the Wine server of the test's prefix, and with it every program left there."""
-    if os.path.isdir(prefix):
-        subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
-                       capture_output=True, timeout=60)
 
 
 def main():

@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from xsession import TestFailure, XSession  # noqa: E402
+from wine_prefix import stop_wine, wait_until, windows_path_in  # noqa: E402
 
 INSTALLED = ["stakblok.exe", "stakblok-headless.exe", "SDL2.dll", "README.txt", "uninstall.exe",
              "licenses/SDL2.txt", "licenses/libpng.txt"]
@@ -50,26 +51,20 @@ def link_working_folder(path):
     return None
 
 
-def windows_path_in(prefix, path):
-    """The file in the Wine prefix for a C: path."""
-    drive, rest = path.split(":", 1)
-    if drive.upper() != "C":
-        raise TestFailure(f"{path} is not on drive C:")
-    return os.path.join(prefix, "drive_c", *[part for part in rest.split("\\") if part])
-
-
-def wait_until(condition, timeout, what):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise TestFailure(f"{what} within {timeout} s")
-        time.sleep(0.2)
-
-
 def game_windows(session):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Stakblok$"],
                            env=session.environment, capture_output=True)
     return [window.decode() for window in found.stdout.split()]
+
+
+def quit_game(session, what):
+    """Waits for the game's window, for its menu to be typed out, and quits with Escape."""
+    wait_until(lambda: game_windows(session), 60, f"{what} showed no window")
+    session.run("xdotool", "windowfocus", "--sync", game_windows(session)[0])
+    time.sleep(6)
+    session.press("Escape")
+    wait_until(lambda: not game_windows(session), 30, f"{what} still showed its window after "
+               "Escape")
 
 
 def run(arguments, prefix):
@@ -115,12 +110,7 @@ def run_on(session, launcher, setup, prefix):
     session.start(launcher + ["start", link_name], None, "installed")
     wait_until(lambda: os.path.isfile(data_file) and os.path.getsize(data_file) > 0, 60,
                "the game started from the Start menu wrote no stakblok.dat in its folder")
-    wait_until(lambda: game_windows(session), 30, "the game showed no window")
-    session.run("xdotool", "windowfocus", "--sync", game_windows(session)[0])
-    time.sleep(6)  # the menu is typed out
-    session.press("Escape")
-    wait_until(lambda: not game_windows(session), 30, "the game still showed its window 30 s "
-               "after Escape")
+    quit_game(session, "the game started from the Start menu")
     with open(data_file, "rb") as file:
         saved = file.read()
     if not saved.endswith(b"\r\n") or saved.count(b",") != 9:
@@ -178,20 +168,8 @@ def install_through_pages(session, launcher, setup, program):
     time.sleep(3)  # the last page comes up
     session.run("xdotool", "windowfocus", "--sync", window)
     session.press("Return")
-    wait_until(lambda: game_windows(session), 60, "the installer's last page started no game")
-    session.run("xdotool", "windowfocus", "--sync", game_windows(session)[0])
-    time.sleep(6)  # the menu is typed out
-    session.press("Escape")
-    wait_until(lambda: not game_windows(session), 30, "the game started by the installer still "
-               "showed its window 30 s after Escape")
+    quit_game(session, "the game started from the installer's last page")
     print("ok: installed through its pages, the installer's last page runs the game")
-
-
-def stop_wine(prefix):
-    """Ends the Wine server of the test's prefix, and with it every program left there."""
-    if os.path.isdir(prefix):
-        subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
-                       capture_output=True, timeout=60)
 
 
 def main():
