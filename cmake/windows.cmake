@@ -52,4 +52,4 @@ install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses
 install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licenses
         RENAME gcc-runtime-libstdc++.txt)
 install(FILES /usr/share/doc/libz-mingw-w64/copyright DESTINATION licenses RENAME zlib.txt)
-install(FILES ${windowsData}/README.txt DESTINATION .)
+install(FILES ${windowsData}/README.txt ${windowsData}/portable.txt DESTINATION .)

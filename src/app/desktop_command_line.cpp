@@ -1,6 +1,7 @@
 #include "app/desktop_command_line.h"
 
 #include "app/standard_options.h"
+#include "platform/program_system.h"
 
 namespace stakblok {
 namespace {
@@ -16,7 +17,9 @@ constexpr const char* kHelp =
     "\n"
     "Keys: the arrows, Space and Tab move and turn the piece, Escape goes back;\n"
     "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen.\n"
-    "\n"
+    "\n";
+
+constexpr const char* kFilesHere =
     "Files: stakblok.dat, the options and the record, in the current folder, with\n"
     "every game recorded in replays/ beside it;\n"
     "the window's size, fullscreen and maximised state in\n"
@@ -25,9 +28,22 @@ constexpr const char* kHelp =
     "it: lines of \"key ACTION = KEY\", \"hard-drop = KEY\" or \"off\", \"ghost = on\" or "
     "\"off\".\n";
 
+std::string Help(const std::optional<std::filesystem::path>& filesFolder) {
+  if (!filesFolder) {
+    return std::string(kHelp) + kFilesHere;
+  }
+  return std::string(kHelp) + "Files, in " + Utf8FromPath(*filesFolder) +
+         ":\n"
+         "stakblok.dat, the options and the record; replays\\, every game recorded;\n"
+         "window, the window's size, fullscreen and maximised state.\n"
+         "(The folder is %APPDATA%\\Stakblok, or the folder of stakblok.exe when a file\n"
+         "portable.txt lies beside it.)\n";
+}
+
 }  // namespace
 
-DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments) {
+DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments,
+                                      const std::optional<std::filesystem::path>& filesFolder) {
   if (arguments.empty()) {
     return {};
   }
@@ -43,7 +59,7 @@ DesktopCommand ReadDesktopCommandLine(const std::vector<std::string>& arguments)
     return {DesktopCommand::Action::kKeys, ""};
   }
   if (arguments.size() == 1 && IsHelpOption(first)) {
-    return {DesktopCommand::Action::kPrint, kHelp};
+    return {DesktopCommand::Action::kPrint, Help(filesFolder)};
   }
   if (arguments.size() == 1 && IsVersionOption(first)) {
     return {DesktopCommand::Action::kPrint, "stakblok " STAKBLOK_VERSION "\n"};

@@ -1,8 +1,10 @@
 // stakblok-headless: the program on the deterministic virtual machine, for tests, screenshots
 // and bots.
 #include "app/headless_run.h"
+#include "platform/program_system.h"
 #include "shell/main_flow.h"
 
 int main(int argc, char** argv) {
-  return stakblok::RunHeadlessCommandLine({argv + 1, argv + argc}, stakblok::RunMainFlow);
+  return stakblok::RunHeadlessCommandLine(stakblok::ProgramArguments(argc, argv),
+                                          stakblok::RunMainFlow);
 }

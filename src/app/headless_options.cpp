@@ -1,4 +1,5 @@
 #include "app/headless_options.h"
+#include "platform/program_system.h"
 
 #include "app/standard_options.h"
 
@@ -34,11 +35,11 @@ Script ReadScriptFile(const std::string& name) {
     return ReadScript(std::cin);
   }
   std::error_code error;
-  if (std::filesystem::is_directory(name, error)) {
+  if (std::filesystem::is_directory(PathFromUtf8(name), error)) {
     throw BadInput("cannot read the script " + name + ": it is a folder");
   }
   errno = 0;
-  std::ifstream file(name, std::ios::binary);
+  std::ifstream file(PathFromUtf8(name), std::ios::binary);
   if (!file) {
     const int reason = errno != 0 ? errno : EIO;
     throw BadInput("cannot read the script " + name + ": " + std::strerror(reason));
@@ -84,19 +85,19 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
     } else if (option == "--script") {
       options.script = ReadScriptFile(value);
     } else if (option == "--screenshot") {
-      options.screenshot = value;
+      options.screenshot = PathFromUtf8(value);
     } else if (option == "--dump") {
-      options.dump = value;
+      options.dump = PathFromUtf8(value);
     } else if (option == "--text") {
-      options.text = value;
+      options.text = PathFromUtf8(value);
     } else if (option == "--sound-log") {
-      options.soundLog = value;
+      options.soundLog = PathFromUtf8(value);
     } else if (option == "--settings") {
-      options.dataFile = value;
+      options.dataFile = PathFromUtf8(value);
     } else if (option == "--replay") {
-      options.replay = value;
+      options.replay = PathFromUtf8(value);
     } else if (option == "--extras") {
-      options.extras = value;
+      options.extras = PathFromUtf8(value);
     } else {
       throw BadInput("unknown option " + option);
     }

@@ -8,6 +8,7 @@
 #include "app/recorded_routines.h"
 #include "app/standard_options.h"
 #include "persist/extras_file.h"
+#include "platform/program_system.h"
 
 namespace stakblok {
 namespace {
@@ -19,7 +20,7 @@ struct OutputFailed : std::runtime_error {
 void WriteOrThrow(OutputKind kind, HeadlessMachine& machine, const std::filesystem::path& file) {
   const std::string failure = WriteOutput(kind, machine, file);
   if (!failure.empty()) {
-    throw OutputFailed("cannot write " + file.string() + ": " + failure);
+    throw OutputFailed("cannot write " + Utf8FromPath(file) + ": " + failure);
   }
 }
 
@@ -73,7 +74,7 @@ int RunHeadlessReplay(const HeadlessOptions& options, const Routine& routine) {
   GameReplayer replayer(replay);
   const int status = RunHeadless(options, Replayed(routine, replay, replayer));
   if (replayer.Divergence()) {
-    std::cerr << "stakblok-headless: " << options.replay.string()
+    std::cerr << "stakblok-headless: " << Utf8FromPath(options.replay)
               << " does not reproduce: " << *replayer.Divergence() << "\n";
     return kExitFatal;
   }

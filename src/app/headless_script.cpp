@@ -7,6 +7,7 @@
 
 #include "platform/key_names.h"
 #include "platform/pause_clock.h"
+#include "platform/program_system.h"
 #include "platform/text_encoding.h"
 
 namespace stakblok {
@@ -215,7 +216,7 @@ class ScriptReader {
 
   void Write(OutputKind kind, const Words& arguments, std::string_view command) {
     CheckCount(arguments, 1, 1, std::string(command) + " needs a file name");
-    Add(OutputRequest{kind, std::filesystem::path(arguments[0])});
+    Add(OutputRequest{kind, PathFromUtf8(std::string(arguments[0]))});
   }
 
   void Add(std::variant<KeyPress, OutputRequest> action) {

@@ -6,6 +6,7 @@
 
 #include "app/recorded_routines.h"
 #include "platform/keys.h"
+#include "platform/program_system.h"
 #include "shell/main_flow.h"
 
 namespace stakblok {
@@ -84,7 +85,7 @@ int PlayReplay(Backend& backend, const Replay& replay, const fs::path& file) {
     }
   });
   if (replayer.Divergence()) {
-    SayProblem(file.string() + " does not reproduce: " + *replayer.Divergence());
+    SayProblem(Utf8FromPath(file) + " does not reproduce: " + *replayer.Divergence());
     return kExitFatal;
   }
   return status;

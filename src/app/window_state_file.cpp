@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/program_system.h"
+
 namespace stakblok {
 namespace {
 
@@ -130,7 +132,8 @@ void SaveWindowState(const std::optional<std::filesystem::path>& file, const Win
   }
   std::error_code error;
   std::filesystem::create_directories(file->parent_path(), error);
-  const std::filesystem::path fresh = file->string() + ".new";
+  std::filesystem::path fresh = *file;
+  fresh += ".new";
   std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
   out << FormatWindowState(state);
   out.close();
@@ -140,7 +143,7 @@ void SaveWindowState(const std::optional<std::filesystem::path>& file, const Win
   if (!out || error) {
     std::filesystem::remove(fresh, error);
     std::fprintf(stderr, "stakblok: cannot keep the window's state in %s\n",
-                 file->string().c_str());
+                 Utf8FromPath(*file).c_str());
   }
 }
 

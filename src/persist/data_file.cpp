@@ -5,6 +5,7 @@
 #include "persist/byte_reader.h"
 #include "persist/data_line.h"
 #include "persist/file_errors.h"
+#include "platform/program_system.h"
 
 namespace stakblok {
 
@@ -71,7 +72,7 @@ void LoadDataFileWith(Program& program, FileStore& files) {
   ByteReader reader = ReaderOf(line);
   if (!ReadDataLine(reader, program.options, program.record)) {
     program.platform.FatalError(
-        kPastEndOfFile, program.dataFile.string() + ": the line ends before its tenth field");
+        kPastEndOfFile, Utf8FromPath(program.dataFile) + ": the line ends before its tenth field");
   }
   BringOptionsIntoRange(program.options);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 #include "platform/audio_sink.h"
 #include "platform/key_queue.h"
@@ -38,6 +39,9 @@ class Backend {
   // Told when a replay starts playing and whenever its speed changes: it plays `speed` times
   // faster than it was played. Only the desktop does anything with it (its window's title).
   virtual void ShowReplaySpeed(int /*speed*/) {}
+  // Told, in UTF-8, what the fatal report on the screen stands for (its message and what failed
+  // where), for a window to say in its title.
+  virtual void ShowFatalReport(const std::string& /*report*/) {}
 };
 
 }  // namespace stakblok

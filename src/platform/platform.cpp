@@ -290,7 +290,9 @@ void Platform::FatalError(const std::string& message, const std::string& detail)
   textColour_ = kWhite;
   PrintText(message, true);
   PrintText(Cp437FromUtf8("Appuyez sur une touche pour retourner au système"), true);
-  std::cerr << Utf8FromCp437(message) << (detail.empty() ? "" : ": ") << detail << '\n';
+  const std::string report = Utf8FromCp437(message) + (detail.empty() ? "" : ": ") + detail;
+  std::cerr << report << '\n';
+  backend_.ShowFatalReport(report);
   PresentIfChanged();
   try {
     // A replay has no key to read here: the recorded program ended with its report.

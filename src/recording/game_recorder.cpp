@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/local_time.h"
+#include "platform/program_system.h"
 #include "recording/game_checks.h"
 #include "recording/replay_shelf.h"
 
@@ -63,7 +64,7 @@ void GameRecorder::KeepGame(Program& program, RecordingEnd end) {
     const bool setRecord = program.tally.score > replay_.record.recordScore;
     if (!ShelveReplay(ReplayFolder(program.dataFile), stamp_, FormatReplay(replay_), setRecord)) {
       std::cerr << "stakblok: the replay of the game could not be kept in "
-                << ReplayFolder(program.dataFile).string() << "\n";
+                << Utf8FromPath(ReplayFolder(program.dataFile)) << "\n";
     }
   } catch (const std::exception&) {
     // Out of memory: the game goes on without its replay.

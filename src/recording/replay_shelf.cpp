@@ -1,6 +1,7 @@
 #include "recording/replay_shelf.h"
 
 #include "platform/file_store.h"
+#include "platform/program_system.h"
 
 #include <algorithm>
 #include <system_error>
@@ -35,7 +36,7 @@ struct ShelfName {
 };
 
 bool ReadShelfName(const fs::path& path, ShelfName& name) {
-  const std::string stem = path.stem().string();
+  const std::string stem = Utf8FromPath(path.stem());
   if (path.extension() != kExtension || stem.size() < kStampLength) {
     return false;
   }

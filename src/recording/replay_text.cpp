@@ -12,6 +12,7 @@
 
 #include "core/option_table.h"
 #include "platform/key_names.h"
+#include "platform/program_system.h"
 
 namespace stakblok {
 
@@ -488,14 +489,14 @@ Replay ReadReplayFile(const std::filesystem::path& file) {
     text.resize(size + static_cast<std::size_t>(in.gcount()));
   }
   if (!in.is_open() || in.bad()) {
-    throw BadReplay("cannot read " + file.string());
+    throw BadReplay("cannot read " + Utf8FromPath(file));
   }
   try {
     return ReadReplay(text);
   } catch (const ReplayOfOtherVersion& other) {
-    throw ReplayOfOtherVersion(file.string() + " is " + other.what());
+    throw ReplayOfOtherVersion(Utf8FromPath(file) + " is " + other.what());
   } catch (const BadReplay& damage) {
-    throw BadReplay(file.string() + " is not a replay or is damaged: " + damage.what());
+    throw BadReplay(Utf8FromPath(file) + " is not a replay or is damaged: " + damage.what());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/desktop_command_line.h"
 #include "app/window_state_file.h"
+#include "platform/program_system.h"
 #include "support/temporary_folder.h"
 #include "support/test_files.h"
 
@@ -45,6 +46,16 @@ TEST(DesktopCommandLineTest, PlaysPrintsOrRefusesInOneLine) {
     }
   }
   EXPECT_NE(ReadDesktopCommandLine({"--help"}).text.find("Pause"), std::string::npos);
+}
+
+TEST(DesktopCommandLineTest, HelpNamesTheFolderOfTheFilesWhereTheGameHasOne) {
+  const std::string here = ReadDesktopCommandLine({"--help"}).text;
+  EXPECT_NE(here.find("in the current folder"), std::string::npos);
+  EXPECT_NE(here.find("$XDG_CONFIG_HOME/stakblok/window"), std::string::npos);
+  const std::string own = ReadDesktopCommandLine({"--help"}, PathFromUtf8("/Игры/Stakblok")).text;
+  EXPECT_NE(own.find("Files, in /Игры/Stakblok:\nstakblok.dat"), std::string::npos) << own;
+  EXPECT_EQ(own.find("XDG_CONFIG_HOME"), std::string::npos);
+  EXPECT_EQ(own.find("current folder"), std::string::npos);
 }
 
 TEST(WindowStateFileTest, LivesInTheConfigurationFolder) {

@@ -7,9 +7,13 @@ SIGTERM, SIGINT, SIGHUP) at the end of a game or on the options screen ends it a
 no more frames, and keeps the record it beat or the options set.
 
     desktop_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER [--launcher CMD]
+                    [--portable-mark NAME]
 
 With --launcher (say wine64), the game is started through that command: the quit signals and the
-messages without a sound device or a display, which are Linux's, are left out.
+messages without a sound device or a display, which are Linux's, are left out. With
+--portable-mark (Windows, where the game keeps its files in a folder of its own, wherever it is
+started), each run starts a copy of the game in its folder, with the file NAME beside it that
+makes the copy keep its files there.
 
 FOLDER receives the logs and, for a moment that does not match, the captured and the expected
 pictures."""
@@ -126,7 +130,7 @@ class DesktopRun:
         self.session = session
         # Each run opens its window as on a first start, whatever an earlier one left.
         shutil.rmtree(os.path.join(session.config_home, "stakblok"), ignore_errors=True)
-        self.process = session.start(command, folder, "stakblok", **start)
+        self.process = session.start(command(folder), folder, "stakblok", **start)
         self.window = session.find_window(self.process)
 
     def capture(self):
@@ -306,7 +310,7 @@ def check_display_messages(command, folder):
     plain = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     for extra, message in (({}, "no display: DISPLAY is not set"),
                            ({"DISPLAY": ":1999"}, "cannot open display :1999")):
-        result = subprocess.run(command, cwd=folder, env=dict(plain, **extra),
+        result = subprocess.run(command(folder), cwd=folder, env=dict(plain, **extra),
                                 capture_output=True, timeout=30)
         if result.returncode != 1 or f"stakblok: {message}\n" not in result.stderr.decode():
             raise TestFailure(f"with {extra or 'no DISPLAY'}: status {result.returncode}, "
@@ -352,7 +356,15 @@ def run(arguments, scratch):
         return tempfile.mkdtemp(dir=scratch)
 
     folders = headless_folder, game_folder = fresh_folder(), fresh_folder()
-    command = arguments.launcher + [arguments.game]
+
+    def command(folder):
+        """The command that starts the game with its files in `folder`."""
+        if not arguments.portable_mark:
+            return arguments.launcher + [arguments.game]
+        copy = shutil.copy(arguments.game, folder)
+        open(os.path.join(folder, arguments.portable_mark), "wb").close()
+        return arguments.launcher + [copy]
+
     expected = expected_pictures(arguments.headless, headless_folder)
     with XSession(arguments.output) as session:
         game = DesktopRun(session, command, game_folder)
@@ -397,4 +409,5 @@ def quit_cases(launcher):
 
 if __name__ == "__main__":
     sys.exit(run_script(__doc__, run, ("game", "headless", ("launcher", {
-        "type": shlex.split, "default": []})), "stakblok-desktop-"))
+        "type": shlex.split, "default": []}), ("portable-mark", {"default": None})),
+        "stakblok-desktop-"))

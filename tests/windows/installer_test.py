@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""The Windows installer in a fresh Wine prefix: installed silently for the current user, the
-game started from its Start-menu entry in %APPDATA%\\Stakblok (where it writes stakblok.dat) and
-quit with Escape, then uninstalled silently, which removes the program and keeps the file.
+"""The Windows installer in a fresh Wine prefix: installed silently for the current user, with
+an uninstall entry that gives its size and its link; the game started from its Start-menu entry
+makes %APPDATA%\\Stakblok and writes its stakblok.dat there, not in the folder the entry starts
+it in, and quits with Escape; uninstalled silently, which removes the program and keeps the
+player's file and replays. Installed again as a player does, through its pages, it starts the
+game from its last one ("Run Stakblok").
 
     installer_test.py --setup SETUP.EXE --launcher WINE_RUN --output FOLDER"""
 
@@ -15,6 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from xsession import TestFailure, XSession, run_script, wait_until  # noqa: E402
+from wine_prefix import stop_wine, windows_path_in  # noqa: E402
 
 INSTALLED = ["stakblok.exe", "stakblok-headless.exe", "SDL2.dll", "README.txt", "uninstall.exe",
              "licenses/SDL2.txt", "licenses/libpng.txt"]
@@ -45,18 +49,20 @@ def link_working_folder(path):
     return None
 
 
-def windows_path_in(prefix, path):
-    """The file in the Wine prefix for a C: path."""
-    drive, rest = path.split(":", 1)
-    if drive.upper() != "C":
-        raise TestFailure(f"{path} is not on drive C:")
-    return os.path.join(prefix, "drive_c", *[part for part in rest.split("\\") if part])
-
-
 def game_windows(session):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Stakblok$"],
                            env=session.environment, capture_output=True)
     return [window.decode() for window in found.stdout.split()]
+
+
+def quit_game(session, what):
+    """Waits for the game's window, for its menu to be typed out, and quits with Escape."""
+    wait_until(lambda: game_windows(session), f"{what} showed no window")
+    session.run("xdotool", "windowfocus", "--sync", game_windows(session)[0])
+    time.sleep(6)
+    session.press("Escape")
+    wait_until(lambda: not game_windows(session), f"{what} still showed its window after "
+               "Escape")
 
 
 def run(arguments, prefix):
@@ -75,11 +81,13 @@ def run_on(session, launcher, setup, prefix):
     if len(programs) != 1:
         raise TestFailure("no Stakblok folder under the user's AppData\\Local\\Programs")
     program = programs[0]
-    user = os.path.join(program, "..", "..", "..", "..")
+    user = os.path.realpath(os.path.join(program, "..", "..", "..", ".."))
     missing = [name for name in INSTALLED if not os.path.isfile(os.path.join(program, name))]
     if missing:
         raise TestFailure(f"not installed: {', '.join(missing)}")
     print("ok: installed for the user alone, in AppData\\Local\\Programs\\Stakblok")
+
+    check_uninstall_entry(launcher, session)
 
     user_name = os.path.basename(os.path.realpath(user))
     link_name = f"C:\\users\\{user_name}\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Stakblok.lnk"
@@ -87,26 +95,32 @@ def run_on(session, launcher, setup, prefix):
     if not os.path.isfile(link):
         raise TestFailure("no Start-menu entry Stakblok.lnk")
     start_in = link_working_folder(link)
-    if start_in is None or not start_in.lower().endswith("\\appdata\\roaming\\stakblok"):
-        raise TestFailure(f"the Start-menu entry starts in {start_in!r}, not %APPDATA%\\Stakblok")
-    data_file = os.path.join(windows_path_in(prefix, start_in), "stakblok.dat")
-    print(f"ok: the Start-menu entry starts the game in {start_in}")
+    if start_in is None:
+        raise TestFailure("the Start-menu entry names no folder to start in")
+    start_folder = windows_path_in(prefix, start_in)
+    game_folder = os.path.join(user, "AppData", "Roaming", "Stakblok")
+    if os.path.exists(game_folder):
+        raise TestFailure("the installer made %APPDATA%\\Stakblok: the game is to make it")
+    data_file = os.path.join(game_folder, "stakblok.dat")
 
     # Opened as Explorer opens it: its "Start in" folder is the game's current folder. Wine's
     # start returns once the game runs, so the game is followed through its window.
     session.start(launcher + ["start", link_name], None, "installed")
     wait_until(lambda: os.path.isfile(data_file) and os.path.getsize(data_file) > 0,
                "the game started from the Start menu wrote no stakblok.dat in its folder")
-    wait_until(lambda: game_windows(session), "the game showed no window")
-    session.run("xdotool", "windowfocus", "--sync", game_windows(session)[0])
-    time.sleep(6)  # the menu is typed out
-    session.press("Escape")
-    wait_until(lambda: not game_windows(session), "the game still showed its window after Escape")
+    quit_game(session, "the game started from the Start menu")
     with open(data_file, "rb") as file:
         saved = file.read()
     if not saved.endswith(b"\r\n") or saved.count(b",") != 9:
         raise TestFailure(f"stakblok.dat holds {saved!r}")
-    print("ok: the game from the Start menu wrote its stakblok.dat there and quit with Escape")
+    if os.path.exists(os.path.join(start_folder, "stakblok.dat")):
+        raise TestFailure(f"the game wrote a stakblok.dat in {start_in}, where it was started")
+    print("ok: the game from the Start menu made %APPDATA%\\Stakblok, wrote its stakblok.dat "
+          "there (not where it was started) and quit with Escape")
+    replay = os.path.join(game_folder, "replays", "a game.replay")
+    os.makedirs(os.path.dirname(replay))
+    with open(replay, "wb") as file:
+        file.write(b"a replay")
 
     subprocess.run(launcher + [os.path.join(program, "uninstall.exe"), "/S"],
                    env=session.environment, capture_output=True, timeout=60)
@@ -117,14 +131,43 @@ def run_on(session, launcher, setup, prefix):
     with open(data_file, "rb") as file:
         if file.read() != saved:
             raise TestFailure("the uninstaller changed the player's stakblok.dat")
-    print("ok: uninstalled silently; the player's stakblok.dat is kept")
+    if not os.path.isfile(replay):
+        raise TestFailure("the uninstaller removed the player's replays")
+    print("ok: uninstalled silently; the player's stakblok.dat and replays are kept")
+    install_through_pages(session, launcher, setup, program)
 
 
-def stop_wine(prefix):
-    """Ends the Wine server of the test's prefix, and with it every program left there."""
-    if os.path.isdir(prefix):
-        subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
-                       capture_output=True, timeout=60)
+def check_uninstall_entry(launcher, session):
+    key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stakblok"
+    result = subprocess.run(launcher + ["reg", "query", key], env=session.environment,
+                            capture_output=True, timeout=60)
+    values = {}
+    for line in result.stdout.decode("utf-8", "replace").splitlines():
+        words = line.split(None, 2)
+        if len(words) == 3 and words[1].startswith("REG_"):
+            values[words[0]] = words[2]
+    size = int(values.get("EstimatedSize", "0"), 0)
+    if size < 1000:
+        raise TestFailure(f"the uninstall entry gives a size of {size} KB")
+    if not values.get("URLInfoAbout", "").startswith("https://"):
+        raise TestFailure(f"the uninstall entry's link is {values.get('URLInfoAbout')!r}")
+    print(f"ok: the uninstall entry gives the size ({size} KB) and the link "
+          f"{values['URLInfoAbout']}")
+
+
+def install_through_pages(session, launcher, setup, program):
+    """Installs as a player does: Enter on the folder page installs, Enter on the last page
+    closes it and, with "Run Stakblok" ticked as it is, starts the game."""
+    installer = session.start(launcher + [setup], None, "setup")
+    window = session.find_window(installer, name="Stakblok .* Setup.*", timeout=60)
+    session.press("Return")
+    wait_until(lambda: os.path.isfile(os.path.join(program, "uninstall.exe")),
+               "the installer's folder page did not install on Enter")
+    time.sleep(3)  # the last page comes up
+    session.run("xdotool", "windowfocus", "--sync", window)
+    session.press("Return")
+    quit_game(session, "the game started from the installer's last page")
+    print("ok: installed through its pages, the installer's last page runs the game")
 
 
 def run_in_fresh_prefix(arguments, scratch):

@@ -54,6 +54,7 @@ class SdlBackend : public Backend {
   AudioSink& Audio() override { return audio_; }
   void ShowTextEntry(bool shown) override;
   void ShowReplaySpeed(int speed) override { manners_.ShowReplaySpeed(speed); }
+  void ShowFatalReport(const std::string& report) override { manners_.ShowFatalReport(report); }
 
   // How the window is now, to open it the same way next time.
   WindowState State() const { return manners_.State(); }

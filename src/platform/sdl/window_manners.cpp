@@ -139,6 +139,11 @@ void WindowManners::ShowReplaySpeed(int speed) {
   SDL_SetWindowTitle(window_, title_.c_str());
 }
 
+void WindowManners::ShowFatalReport(const std::string& report) {
+  title_ = std::string(kTitle) + ": " + report;
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
 void WindowManners::ToggleFullscreen(Micros now) {
   SetFullscreen(!HasFlag(window_, SDL_WINDOW_FULLSCREEN), now);
 }

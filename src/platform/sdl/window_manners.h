@@ -12,16 +12,15 @@ namespace stakblok {
 
 // The window's manners towards the desktop: the game's icon and a class that matches the menu
 // entry (so that docks show the installed icon and group the window with the entry), a title
-// that tells of a pause and of a replay at its speed, the mouse pointer hidden in fullscreen and,
-// in a window, after two seconds at rest (shown again when moved), and fullscreen, size and
-// maximised state as the player left them, leaving fullscreen for the window as it was before.
-// Times are those of the machine's monotonic clock.
+// that tells of a pause, of a replay at its speed and of a fatal report, the mouse pointer hidden
+// in fullscreen and, in a window, after two seconds at rest (shown again when moved), and
+// fullscreen, size and maximised state as the player left them, leaving fullscreen for the
+// window as it was before. Times are those of the machine's monotonic clock.
 class WindowManners {
  public:
   // The class that the desktop entry names as its StartupWMClass.
   static constexpr const char* kWindowClass = "io.github.stakblok.Stakblok";
   static constexpr const char* kTitle = "Stakblok";
-  static constexpr const char* kPausedTitle = "Stakblok (paused)";
 
   // Before SDL's video starts: the class its windows get, unless the environment names one.
   static void ChooseWindowClass();
@@ -39,6 +38,8 @@ class WindowManners {
   void ShowPaused(bool paused);
   // The title while a replay plays `speed` times faster than it was played, and after.
   void ShowReplaySpeed(int speed);
+  // From now on the title is "Stakblok: " and the report.
+  void ShowFatalReport(const std::string& report);
   void ToggleFullscreen(Micros now);
   // What a window event tells of its size.
   void TakeWindowEvent(const SDL_WindowEvent& event);
