@@ -21,6 +21,7 @@ class WindowManners {
   // The class that the desktop entry names as its StartupWMClass.
   static constexpr const char* kWindowClass = "io.github.stakblok.Stakblok";
   static constexpr const char* kTitle = "Stakblok";
+  static constexpr const char* kPausedTitle = "Stakblok (paused)";
 
   // Before SDL's video starts: the class its windows get, unless the environment names one.
   static void ChooseWindowClass();
