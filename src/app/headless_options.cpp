@@ -93,6 +93,7 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
       options.soundLog = value;
     } else if (option == "--settings") {
       options.dataFile = value;
+      options.settingsGiven = true;
     } else if (option == "--replay") {
       options.replay = value;
     } else {

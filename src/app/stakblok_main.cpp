@@ -18,7 +18,8 @@ namespace {
 int Play() {
   const auto stateFile =
       stakblok::WindowStateFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  const stakblok::WindowState saved = stakblok::LoadWindowState(stateFile);
+  const stakblok::WindowState saved =
+      stakblok::LoadWindowState(stakblok::SystemFileStore(), stateFile);
   try {
     stakblok::SdlBackend backend(saved);
     stakblok::Platform platform(backend);
@@ -26,7 +27,7 @@ int Play() {
     const int status =
         stakblok::RunProgram(platform, stakblok::Recorded(stakblok::RunMainFlow, recorder));
     if (backend.State() != saved) {
-      stakblok::SaveWindowState(stateFile, backend.State());
+      stakblok::SaveWindowState(stakblok::SystemFileStore(), stateFile, backend.State());
     }
     return status;
   } catch (const stakblok::WindowError& error) {

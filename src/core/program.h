@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game_watch.h"
+#include "platform/file_store.h"
 #include "platform/platform.h"
 
 namespace stakblok {
@@ -24,6 +25,9 @@ struct Options {
 
 // The single stored record.
 struct Record {
+  // The longest name the record entry takes.
+  static constexpr std::size_t kLongestName = 30;
+
   float recordScore = 0;
   float recordLines = 0;
   float recordLevel = 0;
@@ -82,6 +86,9 @@ struct Program : ProgramValues {
   Platform& platform;
   // The settings-and-record file: "stakblok.dat" in the working directory.
   std::filesystem::path dataFile{"stakblok.dat"};
+  // The file operations of every file the program keeps; the system's when none is given
+  // (FilesOf in persist/data_file.h).
+  FileStore* files = nullptr;
   // Whoever records or replays the games; nobody by default.
   GameWatch* watch = nullptr;
   // The state of the game, made afresh by each start of the main flow (and by a test's

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/desktop_command_line.h"
 #include "app/window_state_file.h"
 #include "support/temporary_folder.h"
@@ -76,19 +78,21 @@ TEST(WindowStateFileTest, ReadsWhatItWritesAndLeavesWhatItCannotReadAtItsDefault
 TEST(WindowStateFileTest, IsSavedInAFolderItMakesAndLoadedBack) {
   const TemporaryFolder folder;
   const auto file = WindowStateFile((folder.Path() / "config").c_str(), nullptr);
-  EXPECT_EQ(LoadWindowState(file), WindowState{});
+  EXPECT_EQ(LoadWindowState(SystemFileStore(), file), WindowState{});
   const WindowState state{false, true, 700, 800};
-  SaveWindowState(file, state);
-  EXPECT_EQ(LoadWindowState(file), state);
+  SaveWindowState(SystemFileStore(), file, state);
+  EXPECT_EQ(LoadWindowState(SystemFileStore(), file), state);
   EXPECT_EQ(ReadBytes(folder.Path() / "config/stakblok/window"), FormatWindowState(state));
 
   // A folder that cannot be made: one line, and the game goes on.
   WriteBytes(folder.Path() / "plain", "a file");
   testing::internal::CaptureStderr();
-  SaveWindowState(WindowStateFile((folder.Path() / "plain").c_str(), nullptr), state);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "stakblok: cannot keep the window's state in " +
-                (folder.Path() / "plain/stakblok/window").string() + "\n");
+  SaveWindowState(SystemFileStore(), WindowStateFile((folder.Path() / "plain").c_str(), nullptr),
+                  state);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(said.starts_with("stakblok: cannot keep the window's state: ")) << said;
+  EXPECT_NE(said.find((folder.Path() / "plain").string()), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

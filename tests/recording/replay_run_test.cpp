@@ -119,7 +119,7 @@ struct ReplayRun {
 
 ReplayRun PlayBack(const fs::path& replayFile, const fs::path& folder,
                    const std::string& script = "") {
-  const Replay replay = ReadReplayFile(replayFile);
+  const Replay replay = ReadReplayFile(SystemFileStore(), replayFile);
   const fs::path dataFile = folder / "stakblok.dat";
   HeadlessMachine machine(HeadlessOptions{});
   machine.backend.SetAudioSink(machine.soundLog);
@@ -127,7 +127,7 @@ ReplayRun PlayBack(const fs::path& replayFile, const fs::path& folder,
     ScheduleScript(ScriptOf(script + "wait 1000\n"), machine, [](const OutputRequest&) {});
   }
   GameReplayer replayer(replay);
-  const Routine replayed = Replayed(RunMainFlow, replay, replayer);
+  const Routine replayed = Replayed(RunMainFlow, replay, replayer, nullptr);
   EXPECT_EQ(RunProgram(machine.platform,
                        [&](Program& program) {
                          program.dataFile = dataFile;

@@ -182,14 +182,15 @@ TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlaceAndNeverExecutab
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"stakblok.dat", "other-name.dat"}));
 }
 
-TEST(PosixFileStoreTest, TheFreshFileMayBeReadAndWrittenAndNoMoreLessTheUmask) {
+TEST(PosixFileStoreTest, TheFreshFileKeepsTheOldPermissionsToReadAndWriteWhateverTheUmask) {
   struct Case {
     mode_t old;
     mode_t umask;
     mode_t fresh;
   };
-  for (const Case& c : {Case{04755, 022, 0644}, Case{0666, 022, 0644}, Case{0666, 0, 0666},
-                        Case{01640, 0, 0640}, Case{0600, 077, 0600}}) {
+  // A group-shared file stays shared: the umask shapes only a file that did not exist.
+  for (const Case& c : {Case{04755, 022, 0644}, Case{0666, 022, 0666}, Case{0664, 022, 0664},
+                        Case{01640, 0, 0640}, Case{0600, 0, 0600}}) {
     SCOPED_TRACE(c.old);
     TemporaryFolder folder;
     WriteBytes(folder.DataFile(), kOldContent);
