@@ -90,9 +90,9 @@ Script ScriptOf(const std::string& text) {
 
 // Plays the script with every game recorded in the folder's replays/, running `onText` at each
 // of its text commands; the moment each pass of the main flow ended on.
-std::vector<Moment> PlayRecorded(const fs::path& folder, const std::string& script,
-                                 const std::string& dataLine,
-                                 const std::function<void()>& onText = [] {}) {
+std::vector<Moment> PlayRecorded(
+    const fs::path& folder, const std::string& script, const std::string& dataLine,
+    const std::function<void()>& onText = [] {}) {
   const fs::path dataFile = folder / "stakblok.dat";
   if (!dataLine.empty()) {
     WriteBytes(dataFile, dataLine);

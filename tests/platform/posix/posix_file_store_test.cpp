@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -401,6 +403,87 @@ TEST(PosixFileStoreTest, ConcurrentRewritesSeeEachOthersResults) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(ReadBytes(folder.DataFile()), std::to_string(kSaves * kCopies + kCopies - 1));
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
+}
+
+// A watch that lets a wait for a lock last about `moments` tenths of a second, then gives up
+// as a request to quit does, and counts the writes it is told of.
+class CountingWatch : public FileWatch {
+ public:
+  struct GaveUp {};
+  explicit CountingWatch(int moments) : moments_(moments) {}
+  void BeforeWrite() override { ++writes; }
+  void WaitForLock() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (++waits >= moments_) {
+      throw GaveUp{};
+    }
+  }
+  int writes = 0;
+  int waits = 0;
+
+ private:
+  int moments_;
+};
+
+TEST(PosixFileStoreTest, AWaitForAnotherProgramsLockGoesThroughTheWatchAndIsSaidAfterASecond) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  // Anyone who may read the file may hold a lock on it (flock -s).
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(folder.DataFile().c_str(), O_RDONLY);
+    ::flock(fd, LOCK_SH);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  PosixFileStore store(::write);
+  CountingWatch watch(15);
+  store.Watch(&watch);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(
+      store.RewriteFile(folder.DataFile(), kLimit, [](const std::string&) { return kNewContent; }),
+      CountingWatch::GaveUp);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "stakblok: waiting for " + folder.DataFile().string() +
+                      ", which another program holds locked\n");
+  EXPECT_EQ(watch.writes, 0);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+  ::kill(holder, SIGKILL);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(
+      store.RewriteFile(folder.DataFile(), kLimit, [](const std::string&) { return kNewContent; }),
+      std::nullopt);
+  EXPECT_EQ(watch.writes, 1) << "what is drawn is shown before the write";
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+}
+
+TEST(PosixFileStoreTest, AWriteBeyondTheLargestFileTheProcessMayWriteIsAFullDisk) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  // In a child, whose limit (ulimit -f) dies with it; the outcome comes back as its status.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit { 16, 16 };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const FileOutcome error = Replace(folder.DataFile(), kNewContent);
+    ::_exit(error && error->fault == FileFault::kDiskFull ? 7 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
 }
 
