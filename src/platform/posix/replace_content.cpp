@@ -203,13 +203,14 @@ FileOutcome AddThroughFresh(const std::filesystem::path& folder, const NameFor& 
     const std::filesystem::path name = FreshName(folder / first, attempt);
     fresh.file.Reset(
         ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kReadWrite));
-    if (!fresh.file.IsOpen() && errno != EEXIST) {
+    if (fresh.file.IsOpen()) {
+      fresh.path = name;  // the fresh file of another copy, never: it is not this one's to remove
+    } else if (errno != EEXIST) {
       return SystemError(errno, "cannot create", name);
     }
-    fresh.path = name;
   }
   if (!fresh.file.IsOpen()) {
-    return SystemError(EEXIST, "cannot create", fresh.path);
+    return SystemError(EEXIST, "cannot create", FreshName(folder / first, kNameAttempts - 1));
   }
   GiveToPlayer(fresh.file.Get());
   if (FileOutcome error = WriteAll(fresh.file.Get(), contents, write, fresh.path)) {
