@@ -17,20 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOldContent = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
-const std::string kNewContent = " 5 , 1 , 60 , 12 , 200000 , 250 , 19 ,Ada, 2000 , 1 \r\n";
-constexpr std::size_t kLimit = 64 * 1024;
-
-FileOutcome Replace(const fs::path& path, const std::string& contents,
-                    std::optional<std::size_t> room = std::nullopt) {
-  return StoreUnderTest(room)->RewriteFile(path, kLimit,
-                                           [&contents](const std::string&) { return contents; });
-}
-
-FileOutcome Read(const fs::path& path, std::string& bytes) {
-  return StoreUnderTest()->ReadFile(path, kLimit, bytes);
-}
-
 NameFor Names(const std::string& stem) {
   return [stem](int attempt) {
     return attempt < 3 ? stem + (attempt == 0 ? "" : "-" + std::to_string(attempt + 1)) + ".replay"

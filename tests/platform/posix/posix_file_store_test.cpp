@@ -15,16 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "contract/store_under_test.h"
 #include "support/posix_test_files.h"
 
 namespace stakblok {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kOldContent = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
-const std::string kNewContent = " 5 , 1 , 60 , 12 , 200000 , 250 , 19 ,Ada, 2000 , 1 \r\n";
-constexpr std::size_t kLimit = 64 * 1024;
 
 struct stat StatusOf(const fs::path& path) {
   struct stat status {};
@@ -38,17 +35,6 @@ mode_t ModeOf(const fs::path& path) {
 
 bool RunningAsRoot() {
   return ::geteuid() == 0;
-}
-
-FileOutcome Replace(const fs::path& path, const std::string& contents,
-                    const WriteCall& write = ::write) {
-  PosixFileStore store(write);
-  return store.RewriteFile(path, kLimit, [&contents](const std::string&) { return contents; });
-}
-
-FileOutcome Read(const fs::path& path, std::string& bytes) {
-  PosixFileStore store(::write);
-  return store.ReadFile(path, kLimit, bytes);
 }
 
 TEST(PosixFileStoreTest, ALinkPlantedWhereTheFreshFileGoesIsClearedNotFollowed) {

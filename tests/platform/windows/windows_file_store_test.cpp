@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "contract/store_under_test.h"
 #include "support/file_identity.h"
 #include "support/test_files.h"
 
@@ -19,21 +20,6 @@ namespace stakblok {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kOldContent = " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo Ek, 300 , 2 \r\n";
-const std::string kNewContent = " 7 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo Ek, 300 , 2 \r\n";
-constexpr std::size_t kLimit = 64 * 1024;
-
-FileOutcome Replace(const fs::path& path, const std::string& contents,
-                    const HandleWrite& write = WriteToHandle) {
-  WindowsFileStore store(write);
-  return store.RewriteFile(path, kLimit, [&contents](const std::string&) { return contents; });
-}
-
-FileOutcome Read(const fs::path& path, std::string& bytes) {
-  WindowsFileStore store(WriteToHandle);
-  return store.ReadFile(path, kLimit, bytes);
-}
 
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
