@@ -168,7 +168,7 @@ bool FolderTakesFreshFile(const std::filesystem::path& path) {
 }
 
 // Gives the written fresh file the name `name` unless an entry has it: false in `taken` then.
-// A file system without hard links (the browser's) gets a look and a rename instead.
+// A file system without hard links (the browser's says EMLINK) gets a look and a rename instead.
 FileOutcome NameFresh(const FreshFile& fresh, const std::filesystem::path& name, bool& taken) {
   taken = false;
   if (::link(fresh.path.c_str(), name.c_str()) == 0) {
@@ -178,7 +178,7 @@ FileOutcome NameFresh(const FreshFile& fresh, const std::filesystem::path& name,
     taken = true;
     return {};
   }
-  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) {
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) {
     return SystemError(errno, "cannot name", name);
   }
   struct stat status {};
