@@ -102,6 +102,17 @@ FileOutcome ShelveRecordReplay(FileStore& files, const fs::path& folder, const s
     if (FileOutcome error = files.MakeFolder(folder)) {
       return error;
     }
+    std::string nothing;
+    bool found = false;
+    if (FileOutcome error = files.ReadExistingFile(folder / kRecordName, 0, nothing, found)) {
+      return error;
+    }
+    if (!found) {
+      // Added whole, so that a copy killed meanwhile leaves no empty record.replay behind.
+      fs::path added;
+      const NameFor once = [](int attempt) { return attempt == 0 ? kRecordName : ""; };
+      return files.AddFile(folder, once, text, added);
+    }
     return files.RewriteFile(folder / kRecordName, 0, [&text](const std::string&) { return text; });
   } catch (const std::exception& problem) {
     return FileError{FileFault::kDeviceError, problem.what()};

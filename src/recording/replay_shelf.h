@@ -26,7 +26,9 @@ std::string ReplayStamp(const std::tm& began);
 FileOutcome ShelveReplay(FileStore& files, const std::filesystem::path& folder,
                          const std::string& stamp, const std::string& text);
 
-// Keeps `text` as record.replay in `folder`, whole or not at all.
+// Keeps `text` as record.replay in `folder` (made when missing), whole or not at all: a new
+// file added whole, or the old one rewritten as the settings file is. Callers hold the settings
+// file's lock, so that no other copy writes it meanwhile.
 FileOutcome ShelveRecordReplay(FileStore& files, const std::filesystem::path& folder,
                                const std::string& text);
 

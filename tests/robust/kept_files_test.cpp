@@ -2,6 +2,7 @@
 // others may write to, and a run through sudo.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/file_store.h"
+#include "platform/posix/posix_file_store.h"
 #include "recording/replay_shelf.h"
 #include "support/posix_test_files.h"
 
@@ -21,6 +23,14 @@ constexpr uid_t kNobody = 65534;
 
 bool RunningAsRoot() {
   return ::geteuid() == 0;
+}
+
+std::set<std::string> TemporaryFolderNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
 }
 
 uid_t OwnerOf(const fs::path& path) {
@@ -83,6 +93,30 @@ TEST(KeptFilesTest, WhatRootMakesThroughSudoIsGivenToThePlayer) {
                                replays / "record.replay", folder.DataFile()}) {
     EXPECT_EQ(OwnerOf(made), kNobody) << made;
   }
+}
+
+TEST(KeptFilesTest, ACopyKilledWhileItKeepsAReplayLeavesNothingTheNextStartDoesNotClear) {
+  const TemporaryFolder folder;
+  const fs::path replays = folder.Path() / "replays";
+  for (const bool record : {false, true}) {
+    // The copy is killed in the middle of its write.
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+      PosixFileStore killed([](int fd, const char* data, std::size_t size) -> ssize_t {
+        (void)!::write(fd, data, size / 2);
+        ::_exit(0);
+      });
+      record ? ShelveRecordReplay(killed, replays, "game")
+             : ShelveReplay(killed, replays, "2026-12-22-210000", "game");
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TidyShelf(SystemFileStore(), replays);
+  EXPECT_EQ(TemporaryFolderNames(replays), std::set<std::string>{});
 }
 
 }  // namespace
