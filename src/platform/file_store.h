@@ -50,11 +50,11 @@ class FileWatch {
 // The file operations for every file the program keeps as its own (the settings file, the
 // replays, the window's state, the headless runner's outputs). One set of rules holds for
 // every name: a link is followed, and the file or folder it leads to is the one used, unless
-// the link or the file belongs to another user (neither this one nor root, nor for root started
-// through sudo the user who ran it) in a folder someone else may write to, which is refused
-// (kAccessDenied), as is anything but a plain file (or a folder where a folder is meant),
-// before it is opened. What the program creates new is given, under sudo, to the user who ran
-// it. Each system has one implementation in a folder of its own beside this file
+// (on a POSIX system) the link or the file belongs to another user (neither this one nor root,
+// nor for root started through sudo the user who ran it) in a folder someone else may write
+// to, which is refused (kAccessDenied), as is anything but a plain file (or a folder where a
+// folder is meant), before it is opened. What the program creates new is given, under sudo, to
+// the user who ran it. Each system has one implementation in a folder of its own beside this file
 // (platform/posix/ for POSIX systems and the browser), given by SystemFileStore and
 // NewSystemFileStore; nothing above the platform makes a call of the system on files.
 class FileStore {
