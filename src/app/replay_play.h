@@ -16,8 +16,8 @@ std::optional<Replay> ReadReplayOrSay(const std::filesystem::path& file);
 // Plays `replay` (read from `file`) back on `backend`, with its sounds, at the recorded pace;
 // "+" and "-" change the speed (1, 2, 4 or 8 times), Escape or a request to stop ends it, and
 // at its end the last picture stays until then. The replayed program keeps its files in
-// memory: the machine's are left as they are, and nothing is left behind. A replay that does not reproduce ends with a message on
-// standard error and status 1.
+// memory: the machine's are left as they are, and nothing is left behind. A replay that does not
+// reproduce ends with a message on standard error and status 1.
 int PlayReplay(Backend& backend, const Replay& replay, const std::filesystem::path& file);
 
 // Says `message` on standard error, as the program's own.
