@@ -2,6 +2,7 @@
 add_library(stakblok_desktop ${CMAKE_CURRENT_LIST_DIR}/desktop_command_line.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/window_state_file.cpp)
 target_include_directories(stakblok_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(stakblok_desktop PUBLIC stakblok_files)
 target_compile_definitions(stakblok_desktop PRIVATE STAKBLOK_VERSION="${PROJECT_VERSION}")
 
 # The game NAME on the desktop backend BACKEND.

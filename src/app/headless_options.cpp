@@ -94,6 +94,7 @@ HeadlessOptions ReadCommandLine(const std::vector<std::string>& arguments) {
       options.soundLog = PathFromUtf8(value);
     } else if (option == "--settings") {
       options.dataFile = PathFromUtf8(value);
+      options.settingsGiven = true;
     } else if (option == "--replay") {
       options.replay = PathFromUtf8(value);
     } else if (option == "--extras") {

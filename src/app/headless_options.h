@@ -20,6 +20,7 @@ struct HeadlessOptions {
   std::filesystem::path text;
   std::filesystem::path soundLog;
   std::filesystem::path dataFile{"stakblok.dat"};  // the settings-and-record file
+  bool settingsGiven = false;                      // --settings named it
   std::filesystem::path replay;  // a replay to play back instead of a fresh program
   std::filesystem::path extras;  // an extras file to play with; none: no extras
 };

@@ -8,6 +8,7 @@
 #include "app/recorded_routines.h"
 #include "app/standard_options.h"
 #include "persist/extras_file.h"
+#include "platform/memory_file_store.h"
 #include "platform/program_system.h"
 
 namespace stakblok {
@@ -66,13 +67,16 @@ int RunHeadless(const HeadlessOptions& options, const Routine& routine) {
 int RunHeadlessReplay(const HeadlessOptions& options, const Routine& routine) {
   Replay replay;
   try {
-    replay = ReadReplayFile(options.replay);
+    replay = ReadReplayFile(SystemFileStore(), options.replay);
   } catch (const BadReplay& problem) {
     ReportProblem(problem);
     return kExitFatal;
   }
   GameReplayer replayer(replay);
-  const int status = RunHeadless(options, Replayed(routine, replay, replayer));
+  // Without --settings the player's own file is left as it is.
+  MemoryFileStore memory;
+  const int status = RunHeadless(
+      options, Replayed(routine, replay, replayer, options.settingsGiven ? nullptr : &memory));
   if (replayer.Divergence()) {
     std::cerr << "stakblok-headless: " << Utf8FromPath(options.replay)
               << " does not reproduce: " << *replayer.Divergence() << "\n";

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "persist/data_file.h"
 #include "persist/data_line.h"
-#include "platform/file_store.h"
 
 namespace stakblok {
 
@@ -28,12 +28,14 @@ Routine WithExtras(Routine routine, Extras extras) {
   };
 }
 
-Routine Replayed(Routine routine, const Replay& replay, GameReplayer& replayer) {
-  return [routine = std::move(routine), &replay, &replayer](Program& program) {
+Routine Replayed(Routine routine, const Replay& replay, GameReplayer& replayer, FileStore* files) {
+  return [routine = std::move(routine), &replay, &replayer, files](Program& program) {
+    if (files != nullptr) {
+      program.files = files;
+    }
     // Should it fail, the file is read as it is and the recorded settings still replace it.
     const std::string line = FormatDataLine(replay.settings, replay.record);
-    SystemFileStore().RewriteFile(program.dataFile, 0,
-                                  [&line](const std::string&) { return line; });
+    FilesOf(program).RewriteFile(program.dataFile, 0, [&line](const std::string&) { return line; });
     program.watch = &replayer;
     try {
       routine(program);

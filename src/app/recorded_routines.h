@@ -14,10 +14,11 @@ Routine Recorded(Routine routine, GameRecorder& recorder);
 // `routine` (the main flow) played with `extras`: its keys translated as they choose.
 Routine WithExtras(Routine routine, Extras extras);
 
-// `routine` (the main flow) playing `replay` back through `replayer`: the recorded settings are
-// written to the program's settings file first, so that it starts from them. It returns when the
-// replay came to its end or went another way than the recording (the replayer tells which);
+// `routine` (the main flow) playing `replay` back through `replayer`, with its files in `files`
+// when given (a MemoryFileStore, that the player's files are left alone): the recorded settings
+// are written to the program's settings file first, so that it starts from them. It returns when
+// the replay came to its end or went another way than the recording (the replayer tells which);
 // a request to stop (a window closed, Escape, the end of a script) ends it as usual.
-Routine Replayed(Routine routine, const Replay& replay, GameReplayer& replayer);
+Routine Replayed(Routine routine, const Replay& replay, GameReplayer& replayer, FileStore* files);
 
 }  // namespace stakblok

@@ -1,21 +1,16 @@
 #include "app/replay_play.h"
 
 #include <cstdio>
-#include <random>
-#include <system_error>
 
 #include "app/recorded_routines.h"
 #include "platform/keys.h"
+#include "platform/memory_file_store.h"
 #include "platform/program_system.h"
 #include "shell/main_flow.h"
 
 namespace stakblok {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int kNameAttempts = 100;
 
 // Keeps the last picture shown, whose "<ENTER> to continue..." asks for Enter, until Enter or
 // Escape, or a request to stop (StopProgram).
@@ -34,51 +29,25 @@ void WaitForEnd(Backend& backend, Platform& platform) {
 
 }  // namespace
 
-// create_directory makes no folder that exists, on every system.
-ScratchFolder::ScratchFolder() {
-  std::error_code error;
-  const fs::path parent = fs::temp_directory_path(error);
-  std::random_device random;
-  for (int attempt = 0; !error && path_.empty() && attempt < kNameAttempts; ++attempt) {
-    const fs::path path = parent / ("stakblok-replay-" + std::to_string(random()));
-    if (fs::create_directory(path, error)) {
-      fs::permissions(path, fs::perms::owner_all, error);
-      path_ = path;
-    }
-  }
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code error;
-  if (!path_.empty()) {
-    fs::remove_all(path_, error);
-  }
-}
-
 void SayProblem(const std::string& message) {
   std::fprintf(stderr, "stakblok: %s\n", message.c_str());
 }
 
-std::optional<Replay> ReadReplayOrSay(const fs::path& file) {
+std::optional<Replay> ReadReplayOrSay(const std::filesystem::path& file) {
   try {
-    return ReadReplayFile(file);
+    return ReadReplayFile(SystemFileStore(), file);
   } catch (const BadReplay& problem) {
     SayProblem(problem.what());
     return std::nullopt;
   }
 }
 
-int PlayReplay(Backend& backend, const Replay& replay, const fs::path& file) {
-  const ScratchFolder folder;
-  if (folder.Path().empty()) {
-    SayProblem("no folder for the replay's settings file");
-    return kExitFatal;
-  }
+int PlayReplay(Backend& backend, const Replay& replay, const std::filesystem::path& file) {
+  MemoryFileStore files;
   Platform platform(backend);
   GameReplayer replayer(replay);
-  const Routine replayed = Replayed(RunMainFlow, replay, replayer);
+  const Routine replayed = Replayed(RunMainFlow, replay, replayer, &files);
   const int status = RunProgram(platform, [&](Program& program) {
-    program.dataFile = folder.Path() / "stakblok.dat";
     replayed(program);
     if (replayer.Result()) {
       WaitForEnd(backend, platform);

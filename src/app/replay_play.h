@@ -9,31 +9,16 @@
 
 namespace stakblok {
 
-// A fresh folder for a replayed program's settings file, removed with everything in it: of a
-// fresh random name, made by this process alone and open to this user alone. Path() is empty
-// when no folder could be made.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The replay in `file`, or nothing when it cannot be read or is damaged (said on standard
 // error).
 std::optional<Replay> ReadReplayOrSay(const std::filesystem::path& file);
 
 // Plays `replay` (read from `file`) back on `backend`, with its sounds, at the recorded pace;
 // "+" and "-" change the speed (1, 2, 4 or 8 times; the desktop's title tells it), Escape or a
-// request to stop ends it, and at its end the last picture stays until then or Enter. The replayed
-// program keeps its settings file in a scratch folder of its own. A replay that does not reproduce
-// ends with a message on standard error and status 1.
+// request to stop ends it, and at its end the last picture stays until then or Enter. The
+// replayed program keeps its files in memory: the machine's are left as they are, and nothing is
+// left behind. A replay that does not reproduce ends with a message on standard error and
+// status 1.
 int PlayReplay(Backend& backend, const Replay& replay, const std::filesystem::path& file);
 
 // Says `message` on standard error, as the program's own.

@@ -1,9 +1,14 @@
 #include "app/run_program.h"
 
+#include <memory>
+
 namespace stakblok {
 
 int RunProgram(Platform& platform, const Routine& routine) {
   Program program(platform);
+  const std::unique_ptr<FileStore> files = NewSystemFileStore();
+  files->Watch(&platform);
+  program.files = files.get();
   try {
     routine(program);
   } catch (const StopProgram&) {

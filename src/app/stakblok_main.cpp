@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/desktop_command_line.h"
@@ -24,9 +23,9 @@ namespace {
 // The extras of the player's extras file (beside the game's other files when it has a folder of
 // its own); none without one.
 stakblok::Extras PlayersExtras(const std::optional<std::filesystem::path>& filesFolder) {
-  const auto file = filesFolder ? std::optional(*filesFolder / "extras")
-                                : stakblok::ExtrasFile(std::getenv("XDG_CONFIG_HOME"),
-                                                       std::getenv("HOME"));
+  const auto file = filesFolder
+                        ? std::optional(*filesFolder / "extras")
+                        : stakblok::ExtrasFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   return file ? stakblok::LoadExtrasFile(stakblok::SystemFileStore(), *file) : stakblok::Extras{};
 }
 
@@ -38,15 +37,15 @@ int Play(const std::optional<std::filesystem::path>& filesFolder) {
   std::optional<std::filesystem::path> stateFile;
   if (filesFolder) {
     // A folder that cannot be made shows as the file that cannot be read in it.
-    std::error_code error;
-    std::filesystem::create_directories(*filesFolder, error);
+    static_cast<void>(stakblok::SystemFileStore().MakeFolder(*filesFolder));
     dataFile = *filesFolder / dataFile;
     stateFile = *filesFolder / "window";
   } else {
     stateFile = stakblok::WindowStateFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   }
   const stakblok::Extras extras = PlayersExtras(filesFolder);
-  const stakblok::WindowState saved = stakblok::LoadWindowState(stateFile);
+  const stakblok::WindowState saved =
+      stakblok::LoadWindowState(stakblok::SystemFileStore(), stateFile);
   try {
     stakblok::SdlBackend backend(saved);
     stakblok::Platform platform(backend);
@@ -58,7 +57,7 @@ int Play(const std::optional<std::filesystem::path>& filesFolder) {
       recorded(program);
     });
     if (backend.State() != saved) {
-      stakblok::SaveWindowState(stateFile, backend.State());
+      stakblok::SaveWindowState(stakblok::SystemFileStore(), stateFile, backend.State());
     }
     return status;
   } catch (const stakblok::WindowError& error) {

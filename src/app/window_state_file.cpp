@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "platform/program_system.h"
@@ -10,7 +9,7 @@
 namespace stakblok {
 namespace {
 
-constexpr std::streamsize kLongestFile = 4096;
+constexpr std::size_t kLongestFile = 4096;
 constexpr int kLargestSide = 65535;
 
 std::optional<bool> ReadYesNo(const std::string& word) {
@@ -115,35 +114,27 @@ WindowState ReadWindowState(const std::string& text) {
   return state;
 }
 
-WindowState LoadWindowState(const std::optional<std::filesystem::path>& file) {
-  if (!file) {
+WindowState LoadWindowState(FileStore& files, const std::optional<std::filesystem::path>& file) {
+  std::string text;
+  bool found = false;
+  if (!file || files.ReadExistingFile(*file, kLongestFile, text, found)) {
     return {};
   }
-  std::ifstream in(*file, std::ios::binary);
-  std::string text(kLongestFile, '\0');
-  in.read(text.data(), kLongestFile);
-  text.resize(static_cast<std::size_t>(in.gcount()));
   return ReadWindowState(text);
 }
 
-void SaveWindowState(const std::optional<std::filesystem::path>& file, const WindowState& state) {
+void SaveWindowState(FileStore& files, const std::optional<std::filesystem::path>& file,
+                     const WindowState& state) {
   if (!file) {
     return;
   }
-  std::error_code error;
-  std::filesystem::create_directories(file->parent_path(), error);
-  std::filesystem::path fresh = *file;
-  fresh += ".new";
-  std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-  out << FormatWindowState(state);
-  out.close();
-  if (out) {
-    std::filesystem::rename(fresh, *file, error);
+  FileOutcome error = files.MakeFolder(file->parent_path());
+  if (!error) {
+    const std::string text = FormatWindowState(state);
+    error = files.RewriteFile(*file, kLongestFile, [&text](const std::string&) { return text; });
   }
-  if (!out || error) {
-    std::filesystem::remove(fresh, error);
-    std::fprintf(stderr, "stakblok: cannot keep the window's state in %s\n",
-                 Utf8FromPath(*file).c_str());
+  if (error) {
+    std::fprintf(stderr, "stakblok: cannot keep the window's state: %s\n", error->detail.c_str());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_store.h"
 #include "platform/sdl/window_state.h"
 
 namespace stakblok {
@@ -23,11 +24,12 @@ std::string FormatWindowState(const WindowState& state);
 // as it is by default.
 WindowState ReadWindowState(const std::string& text);
 
-// Reads the state from `file`; the default state when it cannot be read.
-WindowState LoadWindowState(const std::optional<std::filesystem::path>& file);
-// Writes the state to `file` (making its folder): beside it, then renamed over it, so that it is
-// whole or as it was, but not flushed to the disk, which would slow the game's end for the sake
-// of a window's size. A failure is said on standard error and leaves the game alone.
-void SaveWindowState(const std::optional<std::filesystem::path>& file, const WindowState& state);
+// Reads the state from `file` through `files`; the default state when it is missing or cannot
+// be read (a pipe, another user's link: the rules of every file the program keeps).
+WindowState LoadWindowState(FileStore& files, const std::optional<std::filesystem::path>& file);
+// Writes the state to `file` through `files` (making its folder), as the settings file is
+// written: whole or as it was. A failure is said on standard error and leaves the game alone.
+void SaveWindowState(FileStore& files, const std::optional<std::filesystem::path>& file,
+                     const WindowState& state);
 
 }  // namespace stakblok

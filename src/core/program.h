@@ -6,6 +6,7 @@
 
 #include "core/extras.h"
 #include "core/game_watch.h"
+#include "platform/file_store.h"
 #include "platform/platform.h"
 
 namespace stakblok {
@@ -25,6 +26,9 @@ struct Options {
 
 // The single stored record.
 struct Record {
+  // The longest name the record entry takes.
+  static constexpr std::size_t kLongestName = 30;
+
   float recordScore = 0;
   float recordLines = 0;
   float recordLevel = 0;
@@ -86,6 +90,9 @@ struct Program : ProgramValues {
   // The extras the program plays with (none by default): read once at start, not cleared with
   // the values.
   Extras extras;
+  // The file operations of every file the program keeps; the system's when none is given
+  // (FilesOf in persist/data_file.h).
+  FileStore* files = nullptr;
   // Whoever records or replays the games; nobody by default.
   GameWatch* watch = nullptr;
   // The state of the game, made afresh by each start of the main flow (and by a test's

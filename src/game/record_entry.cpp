@@ -9,7 +9,7 @@ namespace stakblok {
 
 namespace {
 
-constexpr std::size_t kLongestName = 30;
+constexpr std::size_t kLongestName = Record::kLongestName;
 
 // The congratulation line rises from row 22 to row 3 on an otherwise empty screen.
 void RaiseCongratulation(Program& program) {

@@ -50,12 +50,30 @@ void KeepBetterStoredRecord(Record& record, std::string_view stored) {
 
 }  // namespace
 
+FileStore& FilesOf(Program& program) {
+  return program.files != nullptr ? *program.files : SystemFileStore();
+}
+
 void LoadDataFile(Program& program) {
-  LoadDataFileWith(program, SystemFileStore());
+  LoadDataFileWith(program, FilesOf(program));
 }
 
 void SaveDataFile(Program& program) {
-  SaveDataFileWith(program, SystemFileStore());
+  SaveDataFileWith(program, FilesOf(program));
+}
+
+FileOutcome WithStoredRecord(Program& program, const std::function<void(const Record&)>& use) {
+  return FilesOf(program).RewriteFile(program.dataFile, kLongestFile,
+                                      [&use](const std::string& stored) {
+                                        ByteReader reader = ReaderOf(WithoutByteOrderMark(stored));
+                                        Options options;
+                                        Record record = DefaultRecord();
+                                        if (!stored.empty()) {
+                                          ReadDataLine(reader, options, record);
+                                        }
+                                        use(record);
+                                        return stored;
+                                      });
 }
 
 void LoadDataFileWith(Program& program, FileStore& files) {

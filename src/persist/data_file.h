@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/program.h"
 #include "platform/file_store.h"
 
@@ -13,6 +15,13 @@ void LoadDataFile(Program& program);
 void SaveDataFile(Program& program);
 // The default options: level 0, sound on, no time limit, width 10, style 3.
 void DefaultOptions(Program& program);
+
+// The program's file operations: the system's unless it was given others.
+FileStore& FilesOf(Program& program);
+
+// Hands `use` the record stored in the settings file (the default one when the file is empty),
+// while holding the lock that a save of the file holds: no save of it runs before `use` ends.
+FileOutcome WithStoredRecord(Program& program, const std::function<void(const Record&)>& use);
 
 // LoadDataFile and SaveDataFile on the file operations given: tests put in ones that fail.
 void LoadDataFileWith(Program& program, FileStore& files);

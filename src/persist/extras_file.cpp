@@ -9,7 +9,8 @@ namespace stakblok {
 
 Extras LoadExtrasFile(FileStore& files, const std::filesystem::path& path) {
   std::string text;
-  if (files.ReadFile(path, kLongestExtrasFile, text)) {
+  bool found = false;
+  if (files.ReadExistingFile(path, kLongestExtrasFile, text, found) || !found) {
     return {};
   }
   const ExtrasRead read = ReadExtras(text);

@@ -30,6 +30,12 @@ class Backend {
   // `deadline` or until an input event arrives, whichever comes first. With a deadline that has
   // passed it only takes the pending events. May throw StopProgram.
   virtual void WaitForEvents(Micros deadline, KeyQueue& keys) = 0;
+  // Waits about `duration` of the machine's own time for something outside the program (a file
+  // another program holds), taking input events meanwhile as WaitForEvents does. May throw
+  // StopProgram.
+  virtual void WaitOutside(Micros duration, KeyQueue& keys) {
+    WaitForEvents(Now() + duration, keys);
+  }
   // Shows a finished frame; screen.Changed() tells what changed since the last one shown.
   virtual void Present(const Screen& screen) = 0;
   virtual AudioSink& Audio() = 0;

@@ -358,6 +358,12 @@ void Platform::SleepWhileSpinning() {
   inputTaken_ = activity_;
 }
 
+void Platform::WaitForLock() {
+  constexpr Micros kLockNap = kMicrosPerSecond / 10;
+  PresentIfChanged();
+  backend_.WaitOutside(kLockNap, keys_);
+}
+
 void Platform::Sleep(Micros wakeAt, bool untilTick) {
   PresentIfChanged();
   const bool tickCanWake = untilTick && tickHandler_ && !inTick_;

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/day_clock.h"
+#include "platform/file_store.h"
 #include "platform/key_queue.h"
 #include "platform/music_player.h"
 #include "platform/observation_log.h"
@@ -38,9 +39,14 @@ std::string NumberText(float x);
 // then does a poll sleep in the backend, until something the loop looks at can change (a key,
 // the clock step it waits for, a queue entry starting, the second tick falling due), so the
 // program sees what a busy loop would see while the process sleeps.
-class Platform {
+class Platform : public FileWatch {
  public:
   explicit Platform(Backend& backend);
+
+  // The program's files: what is drawn is shown before a file is written, and a wait for
+  // another program's lock takes the input (a quit request ends it, StopProgram).
+  void BeforeWrite() override { PresentIfChanged(); }
+  void WaitForLock() override;
 
   // Screen and text.
   void OpenScreen();

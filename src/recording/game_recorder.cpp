@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "persist/data_file.h"
 #include "platform/local_time.h"
 #include "platform/program_system.h"
 #include "recording/game_checks.h"
@@ -16,7 +17,35 @@ std::tm GameRecorder::SystemLocalTime() {
   return LocalCalendarTime(std::time(nullptr));
 }
 
+namespace {
+
+bool SameRecord(const Record& a, const Record& b) {
+  return a.recordScore == b.recordScore && a.recordLines == b.recordLines &&
+         a.recordLevel == b.recordLevel && a.recordName == b.recordName &&
+         a.recordTime == b.recordTime;
+}
+
+// Keeps `text` as the record's replay when the record stored now is the one this game set
+// (`program.record`, as the game's save left it): decided under the settings file's lock, so
+// that another copy's better record, stored meanwhile, keeps its own replay there.
+FileOutcome KeepIfRecord(Program& program, const std::string& text) {
+  FileOutcome kept;
+  const Record own = program.record;
+  FileOutcome locked = WithStoredRecord(program, [&](const Record& stored) {
+    if (SameRecord(stored, own)) {
+      kept = ShelveRecordReplay(FilesOf(program), ReplayFolder(program.dataFile), text);
+    }
+  });
+  return locked ? locked : kept;
+}
+
+}  // namespace
+
 void GameRecorder::MainFlowStarting(Program& program) {
+  if (!started_) {
+    started_ = true;
+    TidyShelf(FilesOf(program), ReplayFolder(program.dataFile));
+  }
   KeepGame(program, RecordingEnd::kRestart);
   program.platform.StartRecording();
   recording_ = true;
@@ -61,10 +90,18 @@ void GameRecorder::KeepGame(Program& program, RecordingEnd end) {
     if (!gamePlayed_) {
       return;
     }
-    const bool setRecord = program.tally.score > replay_.record.recordScore;
-    if (!ShelveReplay(ReplayFolder(program.dataFile), stamp_, FormatReplay(replay_), setRecord)) {
+    const bool mayBeRecord = program.tally.score > replay_.record.recordScore &&
+                             program.record.recordScore == program.tally.score;
+    const std::string text = FormatReplay(replay_);
+    FileOutcome problem =
+        ShelveReplay(FilesOf(program), ReplayFolder(program.dataFile), stamp_, text);
+    if (mayBeRecord) {
+      FileOutcome recordProblem = KeepIfRecord(program, text);
+      problem = problem ? problem : recordProblem;
+    }
+    if (problem) {
       std::cerr << "stakblok: the replay of the game could not be kept in "
-                << Utf8FromPath(ReplayFolder(program.dataFile)) << "\n";
+                << Utf8FromPath(ReplayFolder(program.dataFile)) << ": " << problem->detail << "\n";
     }
   } catch (const std::exception&) {
     // Out of memory: the game goes on without its replay.

@@ -11,8 +11,10 @@
 namespace stakblok {
 
 // Records every pass of the main flow and keeps the replay of each one in which a game was
-// played in the replay folder beside the settings file (replay_shelf.h). A replay that cannot
-// be kept is let go: the game goes on as if nothing had happened.
+// played in the replay folder beside the settings file (replay_shelf.h), through the program's
+// file operations; at its first start it clears what killed copies left there. A replay that
+// cannot be kept is said on standard error and let go: the game goes on as if nothing had
+// happened.
 class GameRecorder : public GameWatch {
  public:
   // The local time now; the system's by default.
@@ -35,6 +37,7 @@ class GameRecorder : public GameWatch {
   LocalTime localTime_;
   Replay replay_;
   std::string stamp_;
+  bool started_ = false;  // the first pass of the main flow has begun
   bool recording_ = false;
   bool gamePlayed_ = false;
 };

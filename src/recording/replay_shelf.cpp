@@ -1,10 +1,8 @@
 #include "recording/replay_shelf.h"
 
-#include "platform/file_store.h"
 #include "platform/program_system.h"
 
 #include <algorithm>
-#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -28,67 +26,42 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
-// The stamp and the number (1 for none) of a game's replay named STAMP[-N].replay.
-struct ShelfName {
-  std::string stamp;
-  unsigned long number = 1;
-  fs::path path;
-};
-
-bool ReadShelfName(const fs::path& path, ShelfName& name) {
-  const std::string stem = Utf8FromPath(path.stem());
+// Whether `name` is that of a game's replay, STAMP[-N].replay.
+bool IsGameReplay(const std::string& name) {
+  const fs::path path(name);
+  const std::string stem = path.stem().string();
   if (path.extension() != kExtension || stem.size() < kStampLength) {
     return false;
   }
-  const std::string stamp = stem.substr(0, kStampLength);
   for (std::size_t i = 0; i < kStampLength; ++i) {
     const bool dash = i == 4 || i == 7 || i == 10;
-    if (dash ? stamp[i] != '-' : !IsDigit(stamp[i])) {
+    if (dash ? stem[i] != '-' : !IsDigit(stem[i])) {
       return false;
     }
   }
   const std::string suffix = stem.substr(kStampLength);
-  if (!suffix.empty() && (suffix[0] != '-' || !AllDigits(suffix.substr(1)) || suffix.size() > 8)) {
-    return false;
-  }
-  name = ShelfName{stamp, suffix.empty() ? 1 : std::stoul(suffix.substr(1)), path};
-  return true;
+  return suffix.empty() || (suffix[0] == '-' && AllDigits(suffix.substr(1)) && suffix.size() <= 8);
 }
 
-// Removes the oldest games' replays beyond kReplaysKept.
-bool RemoveOldest(const fs::path& folder) {
-  std::error_code error;
-  std::vector<ShelfName> names;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (ShelfName name; ReadShelfName(entry->path(), name)) {
-      names.push_back(std::move(name));
-    }
+// Removes the games' replays beyond kReplaysKept written longest ago, sparing `kept`.
+FileOutcome RemoveOldest(FileStore& files, const fs::path& folder, const fs::path& kept) {
+  std::vector<FolderEntry> entries;
+  if (FileOutcome error = files.ListFolder(folder, entries)) {
+    return error;
   }
-  if (error) {
-    return false;
-  }
-  std::sort(names.begin(), names.end(), [](const ShelfName& a, const ShelfName& b) {
-    return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
+  std::erase_if(entries, [&kept](const FolderEntry& entry) {
+    return !IsGameReplay(entry.name) || entry.name == kept.filename().string();
   });
-  bool removed = true;
-  for (std::size_t i = 0; i + kReplaysKept < names.size(); ++i) {
-    removed = fs::remove(names[i].path, error) && removed;
-  }
-  return removed;
-}
-
-// A name in `folder` no file has yet: STAMP.replay, else STAMP-2.replay, STAMP-3.replay, ...
-fs::path FreeName(const fs::path& folder, const std::string& stamp) {
-  for (int number = 1; number <= kMostNamesTried; ++number) {
-    const std::string suffix = number == 1 ? "" : "-" + std::to_string(number);
-    const fs::path path = folder / (stamp + suffix + kExtension);
-    std::error_code error;
-    if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
-      return path;
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+    return std::tie(a.modified, a.name) > std::tie(b.modified, b.name);
+  });
+  FileOutcome outcome;
+  for (std::size_t i = kReplaysKept - 1; i < entries.size(); ++i) {
+    if (FileOutcome error = files.RemoveFile(folder / entries[i].name); error && !outcome) {
+      outcome = error;
     }
   }
-  return {};
+  return outcome;
 }
 
 }  // namespace
@@ -103,25 +76,56 @@ std::string ReplayStamp(const std::tm& began) {
   return stamp;
 }
 
-bool WriteWholeFile(const fs::path& file, const std::string& text) {
-  return !SystemFileStore().RewriteFile(file, 0, [&text](const std::string&) { return text; });
+FileOutcome ShelveReplay(FileStore& files, const fs::path& folder, const std::string& stamp,
+                         const std::string& text) {
+  try {
+    if (FileOutcome error = files.MakeFolder(folder)) {
+      return error;
+    }
+    const NameFor nameFor = [&stamp](int attempt) -> std::string {
+      if (attempt >= kMostNamesTried) {
+        return "";
+      }
+      return stamp + (attempt == 0 ? "" : "-" + std::to_string(attempt + 1)) + kExtension;
+    };
+    fs::path added;
+    if (FileOutcome error = files.AddFile(folder, nameFor, text, added)) {
+      return error;
+    }
+    return RemoveOldest(files, folder, added);
+  } catch (const std::exception& problem) {
+    // Out of memory, or a name the system cannot take: the game goes on without its replay.
+    return FileError{FileFault::kDeviceError, problem.what()};
+  }
 }
 
-bool ShelveReplay(const fs::path& folder, const std::string& stamp, const std::string& text,
-                  bool setRecord) {
+FileOutcome ShelveRecordReplay(FileStore& files, const fs::path& folder, const std::string& text) {
   try {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    const fs::path name = FreeName(folder, stamp);
-    bool kept = !error && !name.empty() && WriteWholeFile(name, text);
-    kept = RemoveOldest(folder) && kept;
-    if (setRecord) {
-      kept = WriteWholeFile(folder / kRecordName, text) && kept;
+    if (FileOutcome error = files.MakeFolder(folder)) {
+      return error;
     }
-    return kept;
+    std::string nothing;
+    bool found = false;
+    if (FileOutcome error = files.ReadExistingFile(folder / kRecordName, 0, nothing, found)) {
+      return error;
+    }
+    if (!found) {
+      // Added whole, so that a copy killed meanwhile leaves no empty record.replay behind.
+      fs::path added;
+      const NameFor once = [](int attempt) { return attempt == 0 ? kRecordName : ""; };
+      return files.AddFile(folder, once, text, added);
+    }
+    return files.RewriteFile(folder / kRecordName, 0, [&text](const std::string&) { return text; });
+  } catch (const std::exception& problem) {
+    return FileError{FileFault::kDeviceError, problem.what()};
+  }
+}
+
+void TidyShelf(FileStore& files, const fs::path& folder) {
+  try {
+    files.ClearLeftovers(folder);
   } catch (const std::exception&) {
-    // Out of memory, or a name the system cannot take: the game goes on without its replay.
-    return false;
+    // What is left is cleared at another start.
   }
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_store.h"
+
 namespace stakblok {
 
 // The replays of the last kReplaysKept games are kept, the oldest removed.
@@ -16,15 +18,21 @@ std::filesystem::path ReplayFolder(const std::filesystem::path& dataFile);
 // The time a game began, as its replay is named: "YYYY-MM-DD-HHMMSS".
 std::string ReplayStamp(const std::tm& began);
 
-// Keeps a game's replay in `folder` (made when missing) as STAMP.replay, or STAMP-2.replay and
-// so on when that name is taken, removes the oldest beyond kReplaysKept, and keeps it also as
-// record.replay when the game set the record. Returns false when any of that failed; never
-// throws, and touches nothing outside the folder.
-bool ShelveReplay(const std::filesystem::path& folder, const std::string& stamp,
-                  const std::string& text, bool setRecord);
+// Keeps a game's replay in `folder` (made when missing): a new file STAMP.replay, or
+// STAMP-2.replay and so on when that name is taken (by another copy's game of the same second),
+// then removes the games' replays beyond kReplaysKept that were written longest ago, never the
+// one just kept. Gives what failed, if anything; never throws, and touches nothing outside the
+// folder.
+FileOutcome ShelveReplay(FileStore& files, const std::filesystem::path& folder,
+                         const std::string& stamp, const std::string& text);
 
-// Writes `text` as the file whole or not at all, through the system's file store. False when
-// that failed.
-bool WriteWholeFile(const std::filesystem::path& file, const std::string& text);
+// Keeps `text` as record.replay in `folder` (made when missing), whole or not at all: a new
+// file added whole, or the old one rewritten as the settings file is. Callers hold the settings
+// file's lock, so that no other copy writes it meanwhile.
+FileOutcome ShelveRecordReplay(FileStore& files, const std::filesystem::path& folder,
+                               const std::string& text);
+
+// Clears from `folder` what the copies of the program killed while they kept a replay left.
+void TidyShelf(FileStore& files, const std::filesystem::path& folder);
 
 }  // namespace stakblok

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -318,6 +317,10 @@ void ReadStart(LineReader& lines, int version, Replay& replay) {
   }
   const std::string_view name = record.substr(nameStart);
   replay.record.recordName = lines.Need(Unescaped(name), name, "a name");
+  if (replay.record.recordName.size() > Record::kLongestName) {
+    lines.Fail("a name of at most " + std::to_string(Record::kLongestName) +
+               " characters expected");
+  }
 }
 
 std::optional<Kind> KindOf(std::string_view letter) {
@@ -478,18 +481,12 @@ Replay ReadReplay(std::string_view text) {
   }
 }
 
-Replay ReadReplayFile(const std::filesystem::path& file) {
-  constexpr std::size_t kChunk = 1 << 16;
-  std::ifstream in(file, std::ios::binary);
+Replay ReadReplayFile(FileStore& files, const std::filesystem::path& file) {
   std::string text;
-  while (in && text.size() <= kLongestReplay) {
-    const std::size_t size = text.size();
-    text.resize(size + kChunk);
-    in.read(text.data() + size, kChunk);
-    text.resize(size + static_cast<std::size_t>(in.gcount()));
-  }
-  if (!in.is_open() || in.bad()) {
-    throw BadReplay("cannot read " + Utf8FromPath(file));
+  bool found = false;
+  const FileOutcome error = files.ReadExistingFile(file, kLongestReplay + 1, text, found);
+  if (error || !found) {
+    throw BadReplay("cannot read " + Utf8FromPath(file) + (error ? ": " + error->detail : ""));
   }
   try {
     return ReadReplay(text);

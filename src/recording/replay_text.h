@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "platform/file_store.h"
 #include "platform/observation.h"
 
 namespace stakblok {
@@ -48,8 +49,9 @@ std::string FormatReplay(const Replay& replay);
 // ReplayOfOtherVersion.
 Replay ReadReplay(std::string_view text);
 
-// Reads the replay file; throws BadReplay with a message naming the file: it cannot be read, is
-// not a replay or is damaged, or is of another version.
-Replay ReadReplayFile(const std::filesystem::path& file);
+// Reads the replay file through `files`; throws BadReplay with a message naming the file: it
+// cannot be read (or is not a plain file), is not a replay or is damaged, or is of another
+// version.
+Replay ReadReplayFile(FileStore& files, const std::filesystem::path& file);
 
 }  // namespace stakblok

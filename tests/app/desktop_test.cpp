@@ -1,15 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+
 #include "app/desktop_command_line.h"
 #include "app/window_state_file.h"
 #include "platform/program_system.h"
+#include "support/posix_test_files.h"
 #include "support/temporary_folder.h"
 #include "support/test_files.h"
 
 namespace stakblok {
 namespace {
 
+namespace fs = std::filesystem;
+
 using Action = DesktopCommand::Action;
+
+bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
 
 TEST(DesktopCommandLineTest, PlaysPrintsOrRefusesInOneLine) {
   const struct {
@@ -95,19 +109,82 @@ TEST(WindowStateFileTest, ReadsWhatItWritesAndLeavesWhatItCannotReadAtItsDefault
 TEST(WindowStateFileTest, IsSavedInAFolderItMakesAndLoadedBack) {
   const TemporaryFolder folder;
   const auto file = WindowStateFile((folder.Path() / "config").c_str(), nullptr);
-  EXPECT_EQ(LoadWindowState(file), WindowState{});
+  EXPECT_EQ(LoadWindowState(SystemFileStore(), file), WindowState{});
   const WindowState state{false, true, 700, 800};
-  SaveWindowState(file, state);
-  EXPECT_EQ(LoadWindowState(file), state);
+  SaveWindowState(SystemFileStore(), file, state);
+  EXPECT_EQ(LoadWindowState(SystemFileStore(), file), state);
   EXPECT_EQ(ReadBytes(folder.Path() / "config/stakblok/window"), FormatWindowState(state));
 
   // A folder that cannot be made: one line, and the game goes on.
   WriteBytes(folder.Path() / "plain", "a file");
   testing::internal::CaptureStderr();
-  SaveWindowState(WindowStateFile((folder.Path() / "plain").c_str(), nullptr), state);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "stakblok: cannot keep the window's state in " +
-                (folder.Path() / "plain/stakblok/window").string() + "\n");
+  SaveWindowState(SystemFileStore(), WindowStateFile((folder.Path() / "plain").c_str(), nullptr),
+                  state);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(said.starts_with("stakblok: cannot keep the window's state: ")) << said;
+  EXPECT_NE(said.find((folder.Path() / "plain").string()), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(WindowStateFileTest, TheWindowsStateFollowsThePlayersOwnLinkAndRefusesAnothersAndPipes) {
+  const WindowState state{true, false, 900, 700};
+  struct Case {
+    const char* what;
+    bool plantedByAnother;  // a link in a folder everyone may write to; else the player's own
+    bool pipe;
+  };
+  for (const Case& c :
+       {Case{"the player's own link", false, false}, Case{"another user's link", true, false},
+        Case{"a named pipe", false, true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.plantedByAnother && !RunningAsRoot()) {
+      continue;
+    }
+    const TemporaryFolder config;
+    const TemporaryFolder elsewhere;
+    const fs::path target = elsewhere.Path() / "kept";
+    WriteBytes(target, "size 640 480\n");
+    const auto file = WindowStateFile(config.Path().c_str(), nullptr);
+    fs::create_directory(file->parent_path());
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(file->c_str(), 0644), 0);
+    } else if (c.plantedByAnother) {
+      PlantAnothersLink(*file, target);
+    } else {
+      fs::create_symlink(target, *file);
+    }
+    // A pipe nobody writes to would keep an opening waiting for ever: the wait is a hang guard.
+    auto loaded = std::async(std::launch::async,
+                             [&file] { return LoadWindowState(SystemFileStore(), file); });
+    ASSERT_EQ(loaded.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const bool followed = !c.pipe && !c.plantedByAnother;
+    EXPECT_EQ(loaded.get(), (followed ? WindowState{false, false, 640, 480} : WindowState{}));
+    testing::internal::CaptureStderr();
+    SaveWindowState(SystemFileStore(), file, state);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(target), followed ? FormatWindowState(state) : "size 640 480\n");
+    EXPECT_EQ(said.empty(), followed) << said;
+    EXPECT_EQ(fs::is_symlink(*file), !c.pipe);
+  }
+}
+
+TEST(WindowStateFileTest, AWindowStateWrittenAsRootBesidePlantedLinksLeavesTheirTargetsAlone) {
+  if (!RunningAsRoot()) {
+    GTEST_SKIP() << "making links of another user needs root";
+  }
+  const TemporaryFolder secrets;
+  const fs::path secret = secrets.Path() / "secret";
+  WriteBytes(secret, "root only");
+  const TemporaryFolder config;
+  const auto file = WindowStateFile(config.Path().c_str(), nullptr);
+  fs::create_directory(file->parent_path());
+  for (const std::string& planted :
+       {std::string("window.new"), ".window." + std::to_string(::getpid()) + "-0.tmp"}) {
+    PlantAnothersLink(file->parent_path() / planted, secret);
+  }
+  SaveWindowState(SystemFileStore(), file, WindowState{false, true, 800, 600});
+  EXPECT_EQ(ReadBytes(*file), FormatWindowState(WindowState{false, true, 800, 600}));
+  EXPECT_EQ(ReadBytes(secret), "root only");
 }
 
 }  // namespace

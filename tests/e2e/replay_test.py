@@ -86,10 +86,11 @@ def play_record_game(session, game, folder):
 
 
 def replay_headless(headless, replay, folder):
-    """Plays the replay back in `folder`: (printed line, picture at its end, its text grid)."""
-    result = subprocess.run([headless, "--replay", replay, "--dump", "end.bin", "--screenshot",
-                             "end.png", "--text", "end.txt"], cwd=folder, capture_output=True,
-                            timeout=120)
+    """Plays the replay back in `folder`, its settings file replayed.dat: (printed line, picture
+    at its end, its text grid)."""
+    result = subprocess.run([headless, "--replay", replay, "--settings", "replayed.dat", "--dump",
+                             "end.bin", "--screenshot", "end.png", "--text", "end.txt"],
+                            cwd=folder, capture_output=True, timeout=120)
     if result.returncode != 0:
         raise TestFailure(f"the headless replay of {replay} ended with status "
                           f"{result.returncode}: {result.stderr.decode().strip()}")
@@ -114,7 +115,7 @@ def check_replay(headless, replay, game_file, prompt, folder, output):
     if line != expected or name != "Ann":
         raise TestFailure(f"{replay}: the replay prints {line!r}, the record is {expected!r} "
                           f"held by {name!r}")
-    replayed_file = read_bytes(os.path.join(folder, "stakblok.dat"))
+    replayed_file = read_bytes(os.path.join(folder, "replayed.dat"))
     if replayed_file != game_file:
         raise TestFailure(f"{replay}: stakblok.dat differs: game {game_file!r}, "
                           f"replay {replayed_file!r}")

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "persist/data_line.h"
+#include "platform/memory_file_store.h"
 #include "platform/text_encoding.h"
 #include "support/posix_test_files.h"
 #include "support/scenario.h"
@@ -78,7 +79,7 @@ TEST(DataFileTest, FolderInPlaceOfTheFileIsRefused) {
 }
 
 // File operations that fail with the error given, after the read when `failSave`.
-class FailingStore : public FileStore {
+class FailingStore : public MemoryFileStore {
  public:
   FailingStore(FileError error, bool failSave) : error_(std::move(error)), failSave_(failSave) {}
   FileOutcome ReadFile(const fs::path&, std::size_t, std::string& bytes) override {

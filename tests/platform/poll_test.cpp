@@ -247,5 +247,33 @@ TEST_F(Polls, PollsInsideTheHandlerDoNotRunItAgain) {
   EXPECT_EQ(ticks, 2);
 }
 
+// The program's files: a slow disk does not hold back the picture, and a lock that another
+// program holds keeps the input going (a quit request ends the wait).
+TEST_F(Polls, WhatIsDrawnIsShownBeforeAWriteAndAWaitForALockTakesTheKeys) {
+  platform.OpenScreen();
+  platform.PrintText("Drawn", false);
+  platform.BeforeWrite();
+  EXPECT_EQ(backend.presents, 1);
+  platform.BeforeWrite();
+  EXPECT_EQ(backend.presents, 1) << "an unchanged frame is not shown again";
+  const Micros start = backend.Now();
+  backend.PressKeyAt(start + kSecond / 20, "a");
+  platform.PrintText("!", false);
+  platform.WaitForLock();
+  EXPECT_EQ(backend.presents, 2);
+  ASSERT_FALSE(backend.waits.empty());
+  EXPECT_EQ(backend.waits.back(), start + kSecond / 10) << "a moment of the wait";
+  EXPECT_EQ(platform.ReadKey(), "a");
+}
+
+TEST(PlatformFiles, AQuitRequestEndsAWaitForALock) {
+  struct QuittingBackend : FakeBackend {
+    void WaitForEvents(Micros, KeyQueue&) override { throw StopProgram(); }
+  };
+  QuittingBackend backend;
+  Platform platform(backend);
+  EXPECT_THROW(platform.WaitForLock(), StopProgram);
+}
+
 }  // namespace
 }  // namespace stakblok

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,17 +88,18 @@ Script ScriptOf(const std::string& text) {
   return ReadScript(in);
 }
 
-// Plays the script with every game recorded in the folder's replays/; the moment each pass of
-// the main flow ended on.
-std::vector<Moment> PlayRecorded(const fs::path& folder, const std::string& script,
-                                 const std::string& dataLine) {
+// Plays the script with every game recorded in the folder's replays/, running `onText` at each
+// of its text commands; the moment each pass of the main flow ended on.
+std::vector<Moment> PlayRecorded(
+    const fs::path& folder, const std::string& script, const std::string& dataLine,
+    const std::function<void()>& onText = [] {}) {
   const fs::path dataFile = folder / "stakblok.dat";
   if (!dataLine.empty()) {
     WriteBytes(dataFile, dataLine);
   }
   HeadlessMachine machine(HeadlessOptions{});
   machine.backend.SetAudioSink(machine.soundLog);
-  ScheduleScript(ScriptOf(script), machine, [](const OutputRequest&) {});
+  ScheduleScript(ScriptOf(script), machine, [&onText](const OutputRequest&) { onText(); });
   NotingRecorder recorder(machine, dataFile);
   const Routine recorded = Recorded(RunMainFlow, recorder);
   EXPECT_EQ(RunProgram(machine.platform,
@@ -119,7 +122,7 @@ struct ReplayRun {
 
 ReplayRun PlayBack(const fs::path& replayFile, const fs::path& folder,
                    const std::string& script = "") {
-  const Replay replay = ReadReplayFile(replayFile);
+  const Replay replay = ReadReplayFile(SystemFileStore(), replayFile);
   const fs::path dataFile = folder / "stakblok.dat";
   HeadlessMachine machine(HeadlessOptions{});
   machine.backend.SetAudioSink(machine.soundLog);
@@ -127,7 +130,7 @@ ReplayRun PlayBack(const fs::path& replayFile, const fs::path& folder,
     ScheduleScript(ScriptOf(script + "wait 1000\n"), machine, [](const OutputRequest&) {});
   }
   GameReplayer replayer(replay);
-  const Routine replayed = Replayed(RunMainFlow, replay, replayer);
+  const Routine replayed = Replayed(RunMainFlow, replay, replayer, nullptr);
   EXPECT_EQ(RunProgram(machine.platform,
                        [&](Program& program) {
                          program.dataFile = dataFile;
@@ -220,6 +223,19 @@ TEST(RecordReplay, AGameWhoseReplayCannotBeKeptPlaysAndSavesAsEver) {
   EXPECT_EQ(blockedEnds, ends);
 }
 
+TEST(RecordReplay, AGameBeatenMeanwhileByAnotherCopysRecordIsNoRecordReplay) {
+  const TemporaryFolder played;
+  // Another copy stores a better record while the game runs.
+  const std::string otherCopys = " 0 , 2 , 0 , 10 , 999999 , 5 , 6 ,Bo, 7 , 3 \r\n";
+  std::string script = kRecordGame;
+  script.insert(script.find("key Down"), "text another-copy-saves\n");
+  PlayRecorded(played.Path(), script, kLowRecordLine,
+               [&] { WriteBytes(played.Path() / "stakblok.dat", otherCopys); });
+  EXPECT_EQ(DatedReplays(played.Path()).size(), 1u);
+  EXPECT_FALSE(fs::exists(played.Path() / "replays" / "record.replay"));
+  EXPECT_NE(ReadBytes(played.Path() / "stakblok.dat").find(",Bo,"), std::string::npos);
+}
+
 // The person watching presses "+" and "-" at the start: the replay's pace follows.
 TEST(ReplayPace, PlusAndMinusChangeTheSpeedBetweenOneAndEightTimes) {
   const TemporaryFolder played;
@@ -291,6 +307,8 @@ TEST(HeadlessReplay, PrintsTheGamesEndAndExitsOneWithAMessageWhenItCannotPlayIt)
       {"settings 0 2", "settings 5 2", "game.replay does not reproduce: "},
       {"settings 0 2 0 10", "settings 0 2 0 1e38",
        "game.replay is not a replay or is damaged: line 3: \"1e38\" is not a board width"},
+      {"Korvash\n", std::string(31, 'K') + "\n",
+       "game.replay is not a replay or is damaged: line 4: a name of at most 30 characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -308,6 +326,31 @@ TEST(HeadlessReplay, PrintsTheGamesEndAndExitsOneWithAMessageWhenItCannotPlayIt)
   const RunnerOutput clocked =
       RunRunner(folder.Path(), {"--replay", "game.replay", "--clock", "10:00:00"});
   EXPECT_EQ(clocked.status, kExitBadInput);
+}
+
+TEST(HeadlessReplay, TouchesNoFileOfThePlayersUnlessSettingsNamesOne) {
+  const TemporaryFolder played;
+  PlayRecorded(played.Path(), kRecordGame, kLowRecordLine);
+  const std::string replay = ReadBytes(DatedReplays(played.Path())[0]);
+  const std::string players = " 0 , 2 , 0 , 10 , 999999 , 5 , 6 ,Me, 7 , 3 \r\n";
+  for (const bool playerHasAFile : {true, false}) {
+    const TemporaryFolder folder;
+    WriteBytes(folder.Path() / "game.replay", replay);
+    if (playerHasAFile) {
+      WriteBytes(folder.DataFile(), players);
+    }
+    const std::set<std::string> before = folder.Names();
+    const RunnerOutput run = RunRunner(folder.Path(), {"--replay", "game.replay"});
+    EXPECT_EQ(run.status, kExitEnded) << run.err;
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_EQ(playerHasAFile ? ReadBytes(folder.DataFile()) : "", playerHasAFile ? players : "");
+  }
+  const TemporaryFolder folder;
+  WriteBytes(folder.Path() / "game.replay", replay);
+  const RunnerOutput named =
+      RunRunner(folder.Path(), {"--replay", "game.replay", "--settings", "replayed.dat"});
+  EXPECT_EQ(named.status, kExitEnded) << named.err;
+  EXPECT_NE(ReadBytes(folder.Path() / "replayed.dat").find(",Ann,"), std::string::npos);
 }
 
 }  // namespace

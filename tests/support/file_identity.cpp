@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace stakblok {
@@ -21,10 +22,18 @@ std::uint64_t FileIdentity(const std::filesystem::path& path) {
   CloseHandle(file);
   return known ? (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow : 0;
 }
+
+unsigned long CurrentProcess() {
+  return GetCurrentProcessId();
+}
 #else
 std::uint64_t FileIdentity(const std::filesystem::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+unsigned long CurrentProcess() {
+  return static_cast<unsigned long>(::getpid());
 }
 #endif
 

@@ -10,4 +10,7 @@ namespace stakblok {
 // is no file.
 std::uint64_t FileIdentity(const std::filesystem::path& path);
 
+// The number of this process, as the system gives it.
+unsigned long CurrentProcess();
+
 }  // namespace stakblok

@@ -66,6 +66,14 @@ void GiveToUnprivileged(const std::filesystem::path& path) {
   }
 }
 
+void PlantAnothersLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+  std::filesystem::permissions(link.parent_path(), std::filesystem::perms(01777));
+  std::filesystem::create_symlink(target, link);
+  if (::lchown(link.c_str(), kNobody, kNobody) != 0) {
+    throw std::runtime_error("cannot hand " + link.string() + " to nobody");
+  }
+}
+
 std::optional<std::string> RunUnprivileged(const std::function<std::string()>& routine) {
   if (!RunningAsRoot()) {
     return routine();

@@ -21,4 +21,8 @@ WriteCall FillingDisk(std::size_t room);
 std::optional<std::string> RunUnprivileged(const std::function<std::string()>& routine);
 void GiveToUnprivileged(const std::filesystem::path& path);
 
+// As another user (nobody) would, in a folder everyone may write to (as /tmp; the folder of
+// `link` is made one): a link to `target`. Needs root.
+void PlantAnothersLink(const std::filesystem::path& link, const std::filesystem::path& target);
+
 }  // namespace stakblok

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string_view>
 #include <system_error>
 
@@ -31,17 +32,25 @@ FileOutcome CreateEmpty(const std::filesystem::path& path, struct stat& created)
     return SystemError(errno, "cannot create", path);
   }
   if (file.IsOpen()) {
+    GiveToPlayer(file.Get());
     ::fstat(file.Get(), &created);
   }
   return {};
 }
 
-// Waits for the lock. A file system without locks gives none: the save goes on unlocked.
-bool Lock(int fd, bool exclusive) {
-  int result = 0;
-  while ((result = ::flock(fd, exclusive ? LOCK_EX : LOCK_SH)) != 0 && errno == EINTR) {
+// Waits for the lock, through `wait` while another program holds it. A file system without
+// locks gives none: the save goes on unlocked.
+bool Lock(int fd, bool exclusive, const LockWait& wait) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+      return true;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      return false;
+    }
+    wait(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  return result == 0;
 }
 
 bool IsDigits(std::string_view text) {
@@ -49,40 +58,53 @@ bool IsDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Whether `name` is one that FreshName gives for the file named `file`.
-bool IsFreshName(std::string_view name, const std::string& file) {
-  const std::string start = "." + file + ".";
-  if (!name.starts_with(start) || !name.ends_with(kFreshEnd)) {
-    return false;
-  }
-  name.remove_prefix(start.size());
-  name.remove_suffix(kFreshEnd.size());
-  const std::size_t dash = name.find('-');
-  return dash != std::string_view::npos && IsDigits(name.substr(0, dash)) &&
-         IsDigits(name.substr(dash + 1));
-}
-
 void ClearLeftovers(const std::filesystem::path& path) {
   std::error_code error;
   const std::string file = path.filename().string();
   for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), error)) {
-    if (IsFreshName(entry.path().filename().string(), file)) {
+    const std::optional<FreshOrigin> origin = FreshOriginOf(entry.path().filename().string());
+    if (origin && origin->file == file) {
       ::unlink(entry.path().c_str());
     }
   }
 }
 
+}  // namespace
+
+std::optional<FreshOrigin> FreshOriginOf(std::string_view name) {
+  if (!name.starts_with(".") || !name.ends_with(kFreshEnd)) {
+    return std::nullopt;
+  }
+  name.remove_prefix(1);
+  name.remove_suffix(kFreshEnd.size());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) {
+    return std::nullopt;
+  }
+  const std::string_view numbers = name.substr(dot + 1);
+  const std::size_t dash = numbers.find('-');
+  if (dash == std::string_view::npos || !IsDigits(numbers.substr(0, dash)) ||
+      !IsDigits(numbers.substr(dash + 1)) || dash > 10) {
+    return std::nullopt;
+  }
+  return FreshOrigin{std::string(name.substr(0, dot)),
+                     static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dash))))};
+}
+
+namespace {
+
 // One try: false in `settled` when the name led elsewhere by the time the lock was held.
 // `created` is the state of the file an earlier try created, if one did.
-FileOutcome TryOpenLocked(const std::filesystem::path& name, bool exclusive, LockedFile& locked,
-                          struct stat& created, bool& settled) {
+FileOutcome TryOpenLocked(const std::filesystem::path& name, const LockRequest& request,
+                          LockedFile& locked, struct stat& created, bool& settled) {
   settled = false;
   if (FileOutcome error = ResolveFile(name, locked.file)) {
     return error;
   }
   const std::filesystem::path& path = locked.file.path;
   if (!locked.file.exists) {
-    return CreateEmpty(path, created);
+    settled = !request.create;
+    return request.create ? CreateEmpty(path, created) : FileOutcome{};
   }
   locked.descriptor.Reset(::open(path.c_str(), kOpenFlags));
   if (!locked.descriptor.IsOpen()) {
@@ -97,7 +119,7 @@ FileOutcome TryOpenLocked(const std::filesystem::path& name, bool exclusive, Loc
   if (!SameFile(opened, locked.file.status)) {
     return {};
   }
-  const bool held = Lock(locked.descriptor.Get(), exclusive);
+  const bool held = Lock(locked.descriptor.Get(), request.exclusive, request.wait);
   if (::lstat(path.c_str(), &named) != 0 || !SameFile(opened, named)) {
     return {};
   }
@@ -112,11 +134,12 @@ FileOutcome TryOpenLocked(const std::filesystem::path& name, bool exclusive, Loc
 
 }  // namespace
 
-FileOutcome OpenLocked(const std::filesystem::path& name, bool exclusive, LockedFile& locked) {
+FileOutcome OpenLocked(const std::filesystem::path& name, const LockRequest& request,
+                       LockedFile& locked) {
   struct stat created {};
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     bool settled = false;
-    if (FileOutcome error = TryOpenLocked(name, exclusive, locked, created, settled)) {
+    if (FileOutcome error = TryOpenLocked(name, request, locked, created, settled)) {
       return error;
     }
     if (settled) {
@@ -127,6 +150,10 @@ FileOutcome OpenLocked(const std::filesystem::path& name, bool exclusive, Locked
 }
 
 FileOutcome ReadUpTo(const LockedFile& locked, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  if (!locked.descriptor.IsOpen()) {
+    return {};
+  }
   bytes.assign(limit, '\0');
   std::size_t filled = 0;
   while (filled < limit) {

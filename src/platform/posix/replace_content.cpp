@@ -53,6 +53,8 @@ FileOutcome CreateFresh(const ResolvedFile& file, FreshFile& fresh) {
       fresh.path = name;
       fresh.file.Reset(fd);
       KeepOwner(fd, file.status);
+      // The umask shapes a new file only: this one keeps the old one's permissions.
+      (void)::fchmod(fd, mode);
       return {};
     }
     if (errno != EEXIST) {
@@ -165,7 +167,72 @@ bool FolderTakesFreshFile(const std::filesystem::path& path) {
   return ::faccessat(AT_FDCWD, FolderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// Gives the written fresh file the name `name` unless an entry has it: false in `taken` then.
+// A file system without hard links (the browser's says EMLINK) gets a look and a rename instead.
+FileOutcome NameFresh(const FreshFile& fresh, const std::filesystem::path& name, bool& taken) {
+  taken = false;
+  if (::link(fresh.path.c_str(), name.c_str()) == 0) {
+    return {};
+  }
+  if (errno == EEXIST) {
+    taken = true;
+    return {};
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) {
+    return SystemError(errno, "cannot name", name);
+  }
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) == 0) {
+    taken = true;
+    return {};
+  }
+  if (::rename(fresh.path.c_str(), name.c_str()) != 0) {
+    return SystemError(errno, "cannot rename into", name);
+  }
+  return {};
+}
+
 }  // namespace
+
+FileOutcome AddThroughFresh(const std::filesystem::path& folder, const NameFor& nameFor,
+                            std::string_view contents, const WriteCall& write,
+                            std::filesystem::path& added) {
+  FreshFile fresh;
+  const std::string first = nameFor(0);
+  for (int attempt = 0; attempt < kNameAttempts && !fresh.file.IsOpen(); ++attempt) {
+    const std::filesystem::path name = FreshName(folder / first, attempt);
+    fresh.file.Reset(
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kReadWrite));
+    if (fresh.file.IsOpen()) {
+      fresh.path = name;  // the fresh file of another copy, never: it is not this one's to remove
+    } else if (errno != EEXIST) {
+      return SystemError(errno, "cannot create", name);
+    }
+  }
+  if (!fresh.file.IsOpen()) {
+    return SystemError(EEXIST, "cannot create", FreshName(folder / first, kNameAttempts - 1));
+  }
+  GiveToPlayer(fresh.file.Get());
+  if (FileOutcome error = WriteAll(fresh.file.Get(), contents, write, fresh.path)) {
+    return error;
+  }
+  if (FileOutcome error = SyncAndClose(fresh.file, fresh.path)) {
+    return error;
+  }
+  for (int attempt = 0; !nameFor(attempt).empty(); ++attempt) {
+    const std::filesystem::path name = folder / nameFor(attempt);
+    bool taken = false;
+    if (FileOutcome error = NameFresh(fresh, name, taken)) {
+      return error;
+    }
+    if (!taken) {
+      added = name;
+      SyncFolder(name);
+      return {};
+    }
+  }
+  return SystemError(EEXIST, "cannot name", folder / first);
+}
 
 FileOutcome ReplaceContent(const ResolvedFile& file, std::string_view contents,
                            const WriteCall& write) {

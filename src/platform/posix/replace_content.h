@@ -26,4 +26,11 @@ using WriteCall = std::function<ssize_t(int fd, const char* data, std::size_t si
 FileOutcome ReplaceContent(const ResolvedFile& file, std::string_view contents,
                            const WriteCall& write);
 
+// Writes `contents` to a fresh file in `folder` (flushed to the disk), then gives it the first
+// name `nameFor` gives that no entry of the folder has, with no moment at which another copy
+// could take the same name, and sets `added` to it. Whatever fails, no name holds part of it.
+FileOutcome AddThroughFresh(const std::filesystem::path& folder, const NameFor& nameFor,
+                            std::string_view contents, const WriteCall& write,
+                            std::filesystem::path& added);
+
 }  // namespace stakblok

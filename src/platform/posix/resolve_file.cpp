@@ -49,6 +49,9 @@ FileOutcome CheckOwner(const std::filesystem::path& path, const struct stat& sta
 }
 
 const char* KindOf(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return "a plain file";
+  }
   if (S_ISDIR(mode)) {
     return "a folder";
   }
@@ -73,9 +76,8 @@ FileOutcome FollowLink(std::filesystem::path& path) {
   return {};
 }
 
-}  // namespace
-
-FileOutcome ResolveFile(const std::filesystem::path& name, ResolvedFile& file) {
+// Follows the links from `name` and sets `file` to where they lead, whatever it is.
+FileOutcome ResolveName(const std::filesystem::path& name, ResolvedFile& file) {
   std::filesystem::path path = name;
   for (int links = 0; links <= kMostLinks; ++links) {
     struct stat status {};
@@ -89,20 +91,57 @@ FileOutcome ResolveFile(const std::filesystem::path& name, ResolvedFile& file) {
     if (FileOutcome refusal = CheckOwner(path, status)) {
       return refusal;
     }
-    if (S_ISLNK(status.st_mode)) {
-      if (FileOutcome error = FollowLink(path)) {
-        return error;
-      }
-      continue;
+    if (!S_ISLNK(status.st_mode)) {
+      file = ResolvedFile{path, true, status};
+      return {};
     }
-    if (!S_ISREG(status.st_mode)) {
-      return FileError{FileFault::kAccessDenied, "refused " + path.string() + ": " +
-                                                     KindOf(status.st_mode) + ", not a plain file"};
+    if (FileOutcome error = FollowLink(path)) {
+      return error;
     }
-    file = ResolvedFile{path, true, status};
-    return {};
   }
   return SystemError(ELOOP, "cannot follow the links of", name);
+}
+
+FileError NotA(const std::filesystem::path& path, mode_t mode, const char* wanted) {
+  return FileError{FileFault::kAccessDenied,
+                   "refused " + path.string() + ": " + KindOf(mode) + ", not " + wanted};
+}
+
+}  // namespace
+
+FileOutcome ResolveFile(const std::filesystem::path& name, ResolvedFile& file) {
+  if (FileOutcome error = ResolveName(name, file)) {
+    return error;
+  }
+  if (file.exists && !S_ISREG(file.status.st_mode)) {
+    return NotA(file.path, file.status.st_mode, "a plain file");
+  }
+  return {};
+}
+
+FileOutcome ResolveFolder(const std::filesystem::path& name, ResolvedFile& folder) {
+  if (FileOutcome error = ResolveName(name, folder)) {
+    return error;
+  }
+  if (folder.exists && !S_ISDIR(folder.status.st_mode)) {
+    return NotA(folder.path, folder.status.st_mode, "a folder");
+  }
+  return {};
+}
+
+void GiveToPlayer(int fd) {
+  const char* sudoUser = std::getenv("SUDO_UID");
+  const char* sudoGroup = std::getenv("SUDO_GID");
+  if (::geteuid() != 0 || sudoUser == nullptr || sudoGroup == nullptr) {
+    return;
+  }
+  char* userEnd = nullptr;
+  char* groupEnd = nullptr;
+  const unsigned long user = std::strtoul(sudoUser, &userEnd, 10);
+  const unsigned long group = std::strtoul(sudoGroup, &groupEnd, 10);
+  if (*sudoUser != '\0' && *userEnd == '\0' && *sudoGroup != '\0' && *groupEnd == '\0') {
+    (void)::fchown(fd, static_cast<uid_t>(user), static_cast<gid_t>(group));
+  }
 }
 
 bool SameFile(const struct stat& first, const struct stat& second) {

@@ -10,7 +10,7 @@ namespace stakblok {
 
 // Where a name leads once every link on the way is followed.
 struct ResolvedFile {
-  std::filesystem::path path;  // the last name on the way: a plain file, or nothing yet
+  std::filesystem::path path;  // the last name on the way: a plain file (or folder), or nothing yet
   bool exists = false;
   struct stat status {};  // of the plain file, when it exists
 };
@@ -21,6 +21,13 @@ struct ResolvedFile {
 // to: one that belongs to another user, or that its group or everyone may write to (someone
 // else could have put the name there).
 FileOutcome ResolveFile(const std::filesystem::path& name, ResolvedFile& file);
+
+// As ResolveFile, for a folder: refuses what is not one.
+FileOutcome ResolveFolder(const std::filesystem::path& name, ResolvedFile& folder);
+
+// Gives the open file or folder `fd`, which this process created, to the user who ran sudo
+// when root runs through sudo.
+void GiveToPlayer(int fd);
 
 // Whether two states are of the same file.
 bool SameFile(const struct stat& first, const struct stat& second);

@@ -18,6 +18,7 @@ FileFault FaultOf(int error) {
       return FileFault::kAccessDenied;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // beyond the largest file the process may write (ulimit -f)
       return FileFault::kDiskFull;
     default:
       return FileFault::kDeviceError;

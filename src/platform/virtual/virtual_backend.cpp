@@ -1,6 +1,8 @@
 #include "platform/virtual/virtual_backend.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace stakblok {
@@ -31,6 +33,10 @@ bool VirtualBackend::DeliverDueEvents(KeyQueue& keys) {
     }
   }
   return false;
+}
+
+void VirtualBackend::WaitOutside(Micros duration, KeyQueue&) {
+  std::this_thread::sleep_for(std::chrono::microseconds(duration));
 }
 
 void VirtualBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {

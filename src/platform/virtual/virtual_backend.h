@@ -37,6 +37,8 @@ class VirtualBackend : public Backend {
   // StopProgram when that would be past the end time (time then stops at the end time) or when it
   // would wait forever.
   void WaitForEvents(Micros deadline, KeyQueue& keys) override;
+  // Sleeps the machine's time: the program's time does not move.
+  void WaitOutside(Micros duration, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return *audio_; }
   // Where the notes go from now on (at first a silent sink): a SoundLog to keep them.

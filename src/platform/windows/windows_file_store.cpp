@@ -76,18 +76,48 @@ std::filesystem::path TargetOf(const std::filesystem::path& path, const FileHand
   return target;
 }
 
-// Takes the file's lock, clears what saves cut short left beside it, and opens it as
-// OpenPlainFile does.
-FileOutcome LockAndOpen(const std::filesystem::path& path, bool create, FileLock& lock,
-                        FileHandle& file) {
-  if (FileOutcome error = lock.Take(path)) {
-    return error;
+bool IsFolder(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FileOutcome MakeFolders(const std::filesystem::path& folder) {
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+               ? FileOutcome{}
+               : WindowsError(ERROR_DIRECTORY, "cannot make the folder", folder);
   }
-  ClearLeftovers(path);
-  return OpenPlainFile(path, create, file);
+  const std::filesystem::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder && parent != folder.root_path()) {
+    if (FileOutcome error = MakeFolders(parent)) {
+      return error;
+    }
+  }
+  if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    return LastWindowsError("cannot make the folder", folder);
+  }
+  return IsFolder(folder) ? FileOutcome{}
+                          : WindowsError(ERROR_DIRECTORY, "cannot make the folder", folder);
+}
+
+FileOutcome ExistingFolder(const std::filesystem::path& folder) {
+  return IsFolder(folder) ? FileOutcome{}
+                          : WindowsError(ERROR_PATH_NOT_FOUND, "cannot open the folder", folder);
 }
 
 }  // namespace
+
+FileOutcome WindowsFileStore::LockAndOpen(const std::filesystem::path& path, bool create,
+                                          FileLock& lock, FileHandle& file) {
+  bool told = false;
+  if (FileOutcome error = lock.Take(
+          path, [this, &path, &told](double seconds) { WaitForLock(path, seconds, told); })) {
+    return error;
+  }
+  stakblok::ClearLeftovers(path);
+  return OpenPlainFile(path, create, file);
+}
 
 bool WriteToHandle(void* handle, const char* data, std::size_t size, std::size_t& written) {
   DWORD count = 0;
@@ -111,6 +141,19 @@ FileOutcome WindowsFileStore::ReadFile(const std::filesystem::path& path, std::s
   return ReadUpTo(file, path, limit, bytes, whole);
 }
 
+FileOutcome WindowsFileStore::ReadExistingFile(const std::filesystem::path& path, std::size_t limit,
+                                               std::string& bytes, bool& found) {
+  FileLock lock;
+  FileHandle file;
+  bool whole = false;
+  bytes.clear();
+  if (FileOutcome error = LockAndOpen(path, false, lock, file)) {
+    return error;
+  }
+  found = file.IsOpen();
+  return found ? ReadUpTo(file, path, limit, bytes, whole) : FileOutcome{};
+}
+
 FileOutcome WindowsFileStore::RewriteFile(const std::filesystem::path& path, std::size_t limit,
                                           const FileRewrite& rewrite) {
   FileLock lock;
@@ -131,12 +174,53 @@ FileOutcome WindowsFileStore::RewriteFile(const std::filesystem::path& path, std
   }
   const std::filesystem::path target = TargetOf(path, file);
   file.Close();
+  BeforeWrite();
   return ReplaceContent(target, contents, write_);
+}
+
+FileOutcome WindowsFileStore::MakeFolder(const std::filesystem::path& folder) {
+  return MakeFolders(folder);
+}
+
+FileOutcome WindowsFileStore::AddFile(const std::filesystem::path& folder, const NameFor& nameFor,
+                                      const std::string& bytes, std::filesystem::path& added) {
+  if (FileOutcome error = ExistingFolder(folder)) {
+    return error;
+  }
+  BeforeWrite();
+  return AddThroughFresh(folder, nameFor, bytes, write_, added);
+}
+
+FileOutcome WindowsFileStore::ListFolder(const std::filesystem::path& folder,
+                                         std::vector<FolderEntry>& entries) {
+  if (FileOutcome error = ExistingFolder(folder)) {
+    return error;
+  }
+  ListPlainFiles(folder, entries);
+  return {};
+}
+
+FileOutcome WindowsFileStore::RemoveFile(const std::filesystem::path& path) {
+  if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return LastWindowsError("cannot remove", path);
+  }
+  return {};
+}
+
+FileOutcome WindowsFileStore::ClearLeftovers(const std::filesystem::path& folder) {
+  if (IsFolder(folder)) {
+    ClearDeadLeftovers(folder);
+  }
+  return {};
 }
 
 FileStore& SystemFileStore() {
   static WindowsFileStore store(WriteToHandle);
   return store;
+}
+
+std::unique_ptr<FileStore> NewSystemFileStore() {
+  return std::make_unique<WindowsFileStore>(WriteToHandle);
 }
 
 }  // namespace stakblok

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "platform/file_store.h"
+#include "platform/windows/windows_error.h"
+#include "platform/windows/windows_lock.h"
 
 namespace stakblok {
 
@@ -25,10 +27,25 @@ class WindowsFileStore : public FileStore {
 
   FileOutcome ReadFile(const std::filesystem::path& path, std::size_t limit,
                        std::string& bytes) override;
+  FileOutcome ReadExistingFile(const std::filesystem::path& path, std::size_t limit,
+                               std::string& bytes, bool& found) override;
   FileOutcome RewriteFile(const std::filesystem::path& path, std::size_t limit,
                           const FileRewrite& rewrite) override;
+  FileOutcome MakeFolder(const std::filesystem::path& folder) override;
+  FileOutcome AddFile(const std::filesystem::path& folder, const NameFor& nameFor,
+                      const std::string& bytes, std::filesystem::path& added) override;
+  FileOutcome ListFolder(const std::filesystem::path& folder,
+                         std::vector<FolderEntry>& entries) override;
+  FileOutcome RemoveFile(const std::filesystem::path& path) override;
+  FileOutcome ClearLeftovers(const std::filesystem::path& folder) override;
 
  private:
+  // Takes the file's lock (waiting through the watch), clears what saves cut short left beside
+  // it, and opens it for reading; with `create`, a missing one is created empty, otherwise it
+  // leaves `file` closed.
+  FileOutcome LockAndOpen(const std::filesystem::path& path, bool create, FileLock& lock,
+                          FileHandle& file);
+
   HandleWrite write_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/windows/windows_lock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -40,12 +41,18 @@ FileLock::~FileLock() {
   }
 }
 
-FileOutcome FileLock::Take(const std::filesystem::path& path) {
+FileOutcome FileLock::Take(const std::filesystem::path& path,
+                           const std::function<void(double)>& wait) {
+  constexpr DWORD kMomentMillis = 10;
   mutex_ = CreateMutexW(nullptr, FALSE, MutexName(path).c_str());
   if (mutex_ == nullptr) {
     return LastWindowsError("cannot lock", path);
   }
-  const DWORD result = WaitForSingleObject(mutex_, INFINITE);
+  const auto start = std::chrono::steady_clock::now();
+  DWORD result = WAIT_TIMEOUT;
+  while ((result = WaitForSingleObject(mutex_, kMomentMillis)) == WAIT_TIMEOUT) {
+    wait(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
   if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
     const FileError error = LastWindowsError("cannot lock", path);
     CloseHandle(mutex_);

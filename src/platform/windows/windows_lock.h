@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/file_store.h"
 
@@ -18,8 +19,9 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
 
-  // Waits for the lock of the file `path`.
-  FileOutcome Take(const std::filesystem::path& path);
+  // Waits for the lock of the file `path`, calling `wait` with the seconds waited so far each
+  // moment another copy holds it.
+  FileOutcome Take(const std::filesystem::path& path, const std::function<void(double)>& wait);
 
  private:
   HANDLE mutex_ = nullptr;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,16 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "contract/store_under_test.h"
 #include "support/posix_test_files.h"
 
 namespace stakblok {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kOldContent = " 0 , 2 , 0 , 10 , 135090 , 191 , 18 ,Korvash, 1854 , 3 \r\n";
-const std::string kNewContent = " 5 , 1 , 60 , 12 , 200000 , 250 , 19 ,Ada, 2000 , 1 \r\n";
-constexpr std::size_t kLimit = 64 * 1024;
 
 struct stat StatusOf(const fs::path& path) {
   struct stat status {};
@@ -38,104 +37,16 @@ bool RunningAsRoot() {
   return ::geteuid() == 0;
 }
 
-FileOutcome Replace(const fs::path& path, const std::string& contents,
-                    const WriteCall& write = ::write) {
-  PosixFileStore store(write);
-  return store.RewriteFile(path, kLimit, [&contents](const std::string&) { return contents; });
-}
-
-FileOutcome Read(const fs::path& path, std::string& bytes) {
-  PosixFileStore store(::write);
-  return store.ReadFile(path, kLimit, bytes);
-}
-
-TEST(PosixFileStoreTest, MissingFileIsCreatedEmptyByARead) {
-  TemporaryFolder folder;
-  std::string bytes = "stale";
-  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
-  EXPECT_EQ(bytes, "");
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
-}
-
-TEST(PosixFileStoreTest, RewriteSeesTheStoredBytesAndReplacesThemKeepingTheMode) {
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), kOldContent + "and more old bytes than the new line has");
-  fs::permissions(folder.DataFile(), fs::perms(0600));
-  PosixFileStore store(::write);
-  std::string seen;
-  ASSERT_EQ(store.RewriteFile(folder.DataFile(), kLimit,
-                              [&seen](const std::string& stored) {
-                                seen = stored;
-                                return kNewContent;
-                              }),
-            std::nullopt);
-  EXPECT_EQ(seen, kOldContent + "and more old bytes than the new line has");
-  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
-  EXPECT_EQ(ModeOf(folder.DataFile()), 0600u);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
-}
-
-TEST(PosixFileStoreTest, ReadStopsAtTheLimit) {
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), "head");
-  // A terabyte of nothing after the head: only the limit is read, at once.
-  ASSERT_EQ(::truncate(folder.DataFile().c_str(), off_t{1} << 40), 0);
-  std::string bytes;
-  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
-  EXPECT_EQ(bytes.size(), kLimit);
-  EXPECT_EQ(bytes.substr(0, 5), std::string("head\0", 5));
-}
-
-TEST(PosixFileStoreTest, FullDiskLeavesTheOldFileWholeAndSaysSo) {
-  for (const std::size_t room : {std::size_t{0}, std::size_t{1}, kNewContent.size() - 1}) {
-    SCOPED_TRACE(room);
-    TemporaryFolder folder;
-    WriteBytes(folder.DataFile(), kOldContent);
-    const FileOutcome error = Replace(folder.DataFile(), kNewContent, FillingDisk(room));
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->fault, FileFault::kDiskFull);
-    EXPECT_NE(error->detail.find(folder.Path().string()), std::string::npos) << error->detail;
-    EXPECT_NE(error->detail.find("No space left on device"), std::string::npos) << error->detail;
-    EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
-    EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
-  }
-}
-
-TEST(PosixFileStoreTest, AFailedRewriteOfAMissingFileLeavesNothing) {
-  TemporaryFolder folder;
-  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
-  EXPECT_EQ(folder.Names(), std::set<std::string>{});
-  // The file another copy created meanwhile is not this save's to remove.
-  WriteBytes(folder.DataFile(), "");
-  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent, FillingDisk(1)).has_value());
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
-}
-
-TEST(PosixFileStoreTest, ContentEqualToTheFileWritesNothingEvenOnAFullDisk) {
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), kOldContent);
-  const ino_t before = StatusOf(folder.DataFile()).st_ino;
-  EXPECT_EQ(Replace(folder.DataFile(), kOldContent, FillingDisk(0)), std::nullopt);
-  EXPECT_EQ(StatusOf(folder.DataFile()).st_ino, before);
-  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
-}
-
-TEST(PosixFileStoreTest, FreshFilesLeftByCutShortSavesAreClearedByTheNextRead) {
+TEST(PosixFileStoreTest, ALinkPlantedWhereTheFreshFileGoesIsClearedNotFollowed) {
   TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
   const fs::path target = folder.Path() / "target";
   WriteBytes(target, "untouched");
-  // What saves killed between the creation of their fresh file and its rename leave, and a
-  // link planted where this process's own fresh file would go.
-  WriteBytes(folder.Path() / ".stakblok.dat.99999-0.tmp", "cut");
-  WriteBytes(folder.Path() / ".stakblok.dat.1-7.tmp", "cut");
   fs::create_symlink(target,
                      folder.Path() / (".stakblok.dat." + std::to_string(::getpid()) + "-0.tmp"));
-  WriteBytes(folder.Path() / ".stakblok.dat.notes", "the player's own");
   std::string bytes;
   ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
-  EXPECT_EQ(folder.Names(),
-            (std::set<std::string>{"stakblok.dat", "target", ".stakblok.dat.notes"}));
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"stakblok.dat", "target"}));
   EXPECT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
   EXPECT_EQ(ReadBytes(target), "untouched");
   EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
@@ -182,14 +93,15 @@ TEST(PosixFileStoreTest, AFileWithSeveralNamesIsRewrittenInPlaceAndNeverExecutab
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"stakblok.dat", "other-name.dat"}));
 }
 
-TEST(PosixFileStoreTest, TheFreshFileMayBeReadAndWrittenAndNoMoreLessTheUmask) {
+TEST(PosixFileStoreTest, TheFreshFileKeepsTheOldPermissionsToReadAndWriteWhateverTheUmask) {
   struct Case {
     mode_t old;
     mode_t umask;
     mode_t fresh;
   };
-  for (const Case& c : {Case{04755, 022, 0644}, Case{0666, 022, 0644}, Case{0666, 0, 0666},
-                        Case{01640, 0, 0640}, Case{0600, 077, 0600}}) {
+  // A group-shared file stays shared: the umask shapes only a file that did not exist.
+  for (const Case& c : {Case{04755, 022, 0644}, Case{0666, 022, 0666}, Case{0664, 022, 0664},
+                        Case{01640, 0, 0640}, Case{0600, 0, 0600}}) {
     SCOPED_TRACE(c.old);
     TemporaryFolder folder;
     WriteBytes(folder.DataFile(), kOldContent);
@@ -299,7 +211,7 @@ TEST(PosixFileStoreTest, ANamedPipeIsRefusedWithoutOpeningIt) {
   EXPECT_EQ(saveError->fault, FileFault::kAccessDenied);
 }
 
-TEST(PosixFileStoreTest, DevicesAndFoldersAreRefused) {
+TEST(PosixFileStoreTest, DevicesAreRefusedBeforeTheyAreOpened) {
   for (const fs::path device : {"/dev/ptmx", "/dev/zero", "/dev/null"}) {
     SCOPED_TRACE(device);
     TemporaryFolder folder;
@@ -310,9 +222,6 @@ TEST(PosixFileStoreTest, DevicesAndFoldersAreRefused) {
     EXPECT_EQ(error->fault, FileFault::kAccessDenied);
     EXPECT_NE(error->detail.find("a device, not a plain file"), std::string::npos);
   }
-  TemporaryFolder folder;
-  fs::create_directory(folder.DataFile());
-  EXPECT_TRUE(Replace(folder.DataFile(), kNewContent).has_value());
 }
 
 // The folder and the file belong to the unprivileged user; `folderMode` and `fileMode` decide
@@ -366,40 +275,84 @@ TEST(PosixFileStoreTest, ARemovedWorkingFolderIsNamedAsSuch) {
   EXPECT_EQ(error->detail, "cannot create stakblok.dat: the working folder was removed");
 }
 
-// Copies of a program that each save a rising count many times, keeping the higher count they
-// find stored: with the file locked from the read to the write, no save undoes a higher one.
-TEST(PosixFileStoreTest, ConcurrentRewritesSeeEachOthersResults) {
-  constexpr int kCopies = 4;
-  constexpr int kSaves = 150;
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), "0");
-  std::vector<pid_t> copies;
-  for (int copy = 0; copy < kCopies; ++copy) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      PosixFileStore store(::write);
-      int bad = 0;
-      for (int save = 1; save <= kSaves; ++save) {
-        const auto keepHigher = [save, copy](const std::string& stored) {
-          const int own = save * kCopies + copy;
-          return std::to_string(std::max(own, stored.empty() ? 0 : std::stoi(stored)));
-        };
-        if (const FileOutcome error = store.RewriteFile(folder.DataFile(), kLimit, keepHigher)) {
-          std::cerr << error->detail << "\n";
-          ++bad;
-        }
-      }
-      ::_exit(bad == 0 ? 0 : 1);
+// A watch that lets a wait for a lock last about `moments` tenths of a second, then gives up
+// as a request to quit does, and counts the writes it is told of.
+class CountingWatch : public FileWatch {
+ public:
+  struct GaveUp {};
+  explicit CountingWatch(int moments) : moments_(moments) {}
+  void BeforeWrite() override { ++writes; }
+  void WaitForLock() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (++waits >= moments_) {
+      throw GaveUp{};
     }
-    copies.push_back(child);
   }
-  for (const pid_t child : copies) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  int writes = 0;
+  int waits = 0;
+
+ private:
+  int moments_;
+};
+
+TEST(PosixFileStoreTest, AWaitForAnotherProgramsLockGoesThroughTheWatchAndIsSaidAfterASecond) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  // Anyone who may read the file may hold a lock on it (flock -s).
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(folder.DataFile().c_str(), O_RDONLY);
+    ::flock(fd, LOCK_SH);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
   }
-  EXPECT_EQ(ReadBytes(folder.DataFile()), std::to_string(kSaves * kCopies + kCopies - 1));
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  PosixFileStore store(::write);
+  CountingWatch watch(15);
+  store.Watch(&watch);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(
+      store.RewriteFile(folder.DataFile(), kLimit, [](const std::string&) { return kNewContent; }),
+      CountingWatch::GaveUp);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "stakblok: waiting for " + folder.DataFile().string() +
+                      ", which another program holds locked\n");
+  EXPECT_EQ(watch.writes, 0);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
+  ::kill(holder, SIGKILL);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(
+      store.RewriteFile(folder.DataFile(), kLimit, [](const std::string&) { return kNewContent; }),
+      std::nullopt);
+  EXPECT_EQ(watch.writes, 1) << "what is drawn is shown before the write";
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
+}
+
+TEST(PosixFileStoreTest, AWriteBeyondTheLargestFileTheProcessMayWriteIsAFullDisk) {
+  TemporaryFolder folder;
+  WriteBytes(folder.DataFile(), kOldContent);
+  // In a child, whose limit (ulimit -f) dies with it; the outcome comes back as its status.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit { 16, 16 };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const FileOutcome error = Replace(folder.DataFile(), kNewContent);
+    ::_exit(error && error->fault == FileFault::kDiskFull ? 7 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
 }
 

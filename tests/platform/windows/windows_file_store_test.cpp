@@ -1,6 +1,6 @@
-// The file operations on Windows' own file system: UTF-16 paths, binary content, read-only
-// files, a file that another program (an indexer, a virus scanner) holds open, a disk that
-// fills, and copies of the program that save at once.
+// What only Windows' own file system has (the rest is the contract every store keeps,
+// contract/): UTF-16 paths, read-only files, and a file that another program (an indexer, a
+// virus scanner) holds open.
 #include "platform/windows/windows_file_store.h"
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "contract/store_under_test.h"
 #include "support/file_identity.h"
 #include "support/test_files.h"
 
@@ -19,21 +20,6 @@ namespace stakblok {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kOldContent = " 4 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo Ek, 300 , 2 \r\n";
-const std::string kNewContent = " 7 , 1 , 120 , 12 , 5000 , 40 , 6 ,Bo Ek, 300 , 2 \r\n";
-constexpr std::size_t kLimit = 64 * 1024;
-
-FileOutcome Replace(const fs::path& path, const std::string& contents,
-                    const HandleWrite& write = WriteToHandle) {
-  WindowsFileStore store(write);
-  return store.RewriteFile(path, kLimit, [&contents](const std::string&) { return contents; });
-}
-
-FileOutcome Read(const fs::path& path, std::string& bytes) {
-  WindowsFileStore store(WriteToHandle);
-  return store.ReadFile(path, kLimit, bytes);
-}
 
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -82,26 +68,7 @@ TEST(WindowsFileStoreTest, AFolderWithLettersBeyondAsciiHoldsTheFileWithItsCrLf)
   EXPECT_EQ(NamesIn(folder), std::set<std::string>{"stakblok.dat"});
 }
 
-TEST(WindowsFileStoreTest, RewriteSeesTheStoredBytesAndEqualContentWritesNothing) {
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), kOldContent);
-  const auto identity = FileIdentity(folder.DataFile());
-  WindowsFileStore store(WriteToHandle);
-  std::string seen;
-  ASSERT_EQ(store.RewriteFile(folder.DataFile(), kLimit,
-                              [&seen](const std::string& stored) {
-                                seen = stored;
-                                return stored;
-                              }),
-            std::nullopt);
-  EXPECT_EQ(seen, kOldContent);
-  EXPECT_EQ(FileIdentity(folder.DataFile()), identity) << "the file was written again";
-  ASSERT_EQ(Replace(folder.DataFile(), kNewContent), std::nullopt);
-  EXPECT_EQ(ReadBytes(folder.DataFile()), kNewContent);
-  EXPECT_NE(FileIdentity(folder.DataFile()), identity) << "not a fresh file moved into place";
-}
-
-TEST(WindowsFileStoreTest, AReadOnlyFileOrAFolderInItsPlaceIsRefusedAndLeftAsItIs) {
+TEST(WindowsFileStoreTest, AReadOnlyFileIsRefusedAndLeftAsItIs) {
   TemporaryFolder folder;
   WriteBytes(folder.DataFile(), kOldContent);
   ASSERT_TRUE(SetFileAttributesW(folder.DataFile().c_str(), FILE_ATTRIBUTE_READONLY));
@@ -111,15 +78,6 @@ TEST(WindowsFileStoreTest, AReadOnlyFileOrAFolderInItsPlaceIsRefusedAndLeftAsItI
   EXPECT_EQ(readOnly->fault, FileFault::kAccessDenied) << readOnly->detail;
   EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
-
-  const fs::path inPlace = folder.Path() / "folder.dat";
-  ASSERT_TRUE(fs::create_directory(inPlace));
-  std::string bytes;
-  for (const FileOutcome& outcome : {Read(inPlace, bytes), Replace(inPlace, kNewContent)}) {
-    ASSERT_NE(outcome, std::nullopt);
-    EXPECT_EQ(outcome->fault, FileFault::kAccessDenied) << outcome->detail;
-  }
-  EXPECT_TRUE(fs::is_empty(inPlace));
 }
 
 TEST(WindowsFileStoreTest, ASaveWaitsForAnotherProgramThatHoldsTheFileForAMoment) {
@@ -150,59 +108,6 @@ TEST(WindowsFileStoreTest, AFileHeldOpenThroughoutIsRefusedAndKeptWhole) {
   ASSERT_NE(outcome, std::nullopt);
   EXPECT_EQ(outcome->fault, FileFault::kAccessDenied) << outcome->detail;
   EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
-}
-
-TEST(WindowsFileStoreTest, ADiskThatFillsPartWayKeepsTheOldFileWhole) {
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), kOldContent);
-  std::size_t room = 10;
-  const HandleWrite fillingDisk = [&room](void* handle, const char* data, std::size_t size,
-                                          std::size_t& written) {
-    if (room == 0) {
-      SetLastError(ERROR_DISK_FULL);
-      return false;
-    }
-    const bool done = WriteToHandle(handle, data, std::min(size, room), written);
-    room -= written;
-    return done;
-  };
-  const FileOutcome outcome = Replace(folder.DataFile(), kNewContent, fillingDisk);
-  ASSERT_NE(outcome, std::nullopt);
-  EXPECT_EQ(outcome->fault, FileFault::kDiskFull) << outcome->detail;
-  EXPECT_EQ(ReadBytes(folder.DataFile()), kOldContent);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
-}
-
-TEST(WindowsFileStoreTest, AFreshFileLeftByACutShortSaveIsClearedByTheNextOne) {
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), kOldContent);
-  WriteBytes(folder.Path() / ".stakblok.dat.4242-0.tmp", "half a li");
-  WriteBytes(folder.Path() / "notes.txt", "the player's");
-  std::string bytes;
-  ASSERT_EQ(Read(folder.DataFile(), bytes), std::nullopt);
-  EXPECT_EQ(bytes, kOldContent);
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"notes.txt", "stakblok.dat"}));
-}
-
-TEST(WindowsFileStoreTest, SavesAtOnceTakeTurnsAndSeeEachOthersResults) {
-  TemporaryFolder folder;
-  WriteBytes(folder.DataFile(), "0");
-  constexpr int kRounds = 40;
-  const auto count = [&folder] {
-    WindowsFileStore store(WriteToHandle);
-    for (int round = 0; round < kRounds; ++round) {
-      const FileOutcome outcome = store.RewriteFile(
-          folder.DataFile(), kLimit,
-          [](const std::string& stored) { return std::to_string(std::stoi(stored) + 1); });
-      ASSERT_EQ(outcome, std::nullopt) << outcome->detail;
-    }
-  };
-  std::thread first(count);
-  std::thread second(count);
-  first.join();
-  second.join();
-  EXPECT_EQ(ReadBytes(folder.DataFile()), std::to_string(2 * kRounds));
   EXPECT_EQ(folder.Names(), std::set<std::string>{"stakblok.dat"});
 }
 
