@@ -1,6 +1,7 @@
 #include "platform/sdl/window_manners.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/game_icon.h"
@@ -11,6 +12,14 @@ namespace stakblok {
 namespace {
 
 constexpr int kIconSize = 64;
+
+// Whether the window's first frame is fitted to the work area: under an X11 window manager,
+// which may place a new window partly off the screen. Windows places a new window itself.
+bool FitsFirstFrame(const WindowState& saved) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !saved.maximised && !saved.fullscreen && driver != nullptr &&
+         std::strcmp(driver, "x11") == 0;
+}
 // How long the mouse pointer may rest over the window before it hides.
 constexpr Micros kPointerRest = 2 * kMicrosPerSecond;
 
@@ -66,7 +75,7 @@ void WindowManners::UseSavedSize(const WindowState& saved, const SDL_Rect& usabl
 
 WindowManners::WindowManners(SDL_Window* window, const WindowState& saved, Micros now)
     : window_(window), restored_(saved) {
-  if (!saved.maximised && !saved.fullscreen) {
+  if (FitsFirstFrame(saved)) {
     toFit_ = saved;
   }
   SetIcon(window_);
