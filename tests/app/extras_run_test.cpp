@@ -161,15 +161,16 @@ TEST_F(ExtrasRunTest, TheGhostShowsWhereThePieceRestsAndGoesWithIt) {
   EXPECT_EQ(differing, kOnePieceOutline);
 }
 
-// F2 in the main menu opens the screen of the extras: Right switches the ghost on, which is kept
-// in the extras file at once, Escape goes back, and the game then played has its ghost and
-// replays the same.
-TEST_F(ExtrasRunTest, TheScreenOfTheExtrasSetsTheGhostAndKeepsItInTheFile) {
-  const Played set = Play("# nothing yet\n", "wait 0.5\n",
-                          "key F2\nwait 0.2\nkey Right\nwait 0.2\nkey Escape\nwait 0.5\n");
-  const Played ghost = Play("ghost = on\n", "wait 0.5\n");
+// F2 in the main menu opens the screen of the extras: Right switches the ghost on, Enter on the
+// line of left and then a chooses a for it, each kept in the extras file at once; Escape goes
+// back, and the game then played has them and replays the same.
+TEST_F(ExtrasRunTest, TheScreenOfTheExtrasSetsTheExtrasAndKeepsThemInTheFile) {
+  const Played set = Play("# nothing yet\n", "key a\nwait 0.5\n",
+                          "key F2\nwait 0.2\nkey Right\nkey Down 2\nkey Enter\nkey a\nwait "
+                          "0.2\nkey Escape\nwait 0.5\n");
+  const Played ghost = Play("ghost = on\n", "key Left\nwait 0.5\n");
   ASSERT_EQ(set.status, 0);
-  EXPECT_EQ(set.extras, "ghost = on\n");
+  EXPECT_EQ(set.extras, "key left = a\nghost = on\n");
   EXPECT_TRUE(LowerBoard(set.picture) == LowerBoard(ghost.picture));
   EXPECT_NE(ReadFile(set.replay).find("\nextras ghost\n"), std::string::npos);
   EXPECT_NE(ReadFile(set.replay).find("\\x00<"), std::string::npos);  // F2, as its bytes
