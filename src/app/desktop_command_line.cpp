@@ -16,7 +16,8 @@ constexpr const char* kHelp =
     "  --version, -v  print the version and exit\n"
     "\n"
     "Keys: the arrows, Space and Tab move and turn the piece, Escape goes back;\n"
-    "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen.\n"
+    "Pause pauses and resumes (any key resumes); F11 or Alt+Enter toggles fullscreen;\n"
+    "F2 in the main menu opens the screen of the extras.\n"
     "\n";
 
 constexpr const char* kFilesHere =

@@ -111,7 +111,7 @@ int RunHeadlessCommandLine(const std::vector<std::string>& arguments, const Rout
   const Extras extras =
       options.extras.empty() ? Extras{} : LoadExtrasFile(SystemFileStore(), options.extras);
   GameRecorder recorder;
-  return RunHeadless(options, Recorded(WithExtras(routine, extras), recorder));
+  return RunHeadless(options, Recorded(WithExtras(routine, extras, options.extras), recorder));
 }
 
 }  // namespace stakblok

@@ -115,6 +115,9 @@ std::string KeyNamed(std::string_view name) {
   if (name == kPauseKey) {
     return kPauseKey;
   }
+  if (name == "F2") {
+    return keys::kF2;  // no name of kNamedKeys: a replay writes it as its bytes
+  }
   if (const std::string* key = KeyOfName(name)) {
     return *key;
   }

@@ -42,7 +42,7 @@ struct Script {
 // Reads a headless script, one command a line:
 //   wait S          lets S seconds pass (decimals allowed)
 //   key NAME [N]    presses a key N times (Enter Escape Space Tab Backspace Up Down Left Right,
-//                   or one printable character; Pause pauses and resumes the program, whose
+//                   F2, or one printable character; Pause pauses and resumes the program, whose
 //                   time then stands still while the script's goes on)
 //   type TEXT       presses each character of the rest of the line (UTF-8, as code page 437)
 //   shot FILE.png, dump FILE, text FILE   write the screen at that moment

@@ -20,9 +20,11 @@ Routine Recorded(Routine routine, GameRecorder& recorder) {
   };
 }
 
-Routine WithExtras(Routine routine, Extras extras) {
-  return [routine = std::move(routine), extras = std::move(extras)](Program& program) {
+Routine WithExtras(Routine routine, Extras extras, std::filesystem::path extrasFile) {
+  return [routine = std::move(routine), extras = std::move(extras),
+          extrasFile = std::move(extrasFile)](Program& program) {
     program.extras = extras;
+    program.extrasFile = extrasFile;
     program.platform.TranslateKeys(KeyTranslation(extras));
     routine(program);
   };

@@ -12,7 +12,7 @@ namespace stakblok {
 Routine Recorded(Routine routine, GameRecorder& recorder);
 
 // `routine` (the main flow) played with `extras`: its keys translated as they choose.
-Routine WithExtras(Routine routine, Extras extras);
+Routine WithExtras(Routine routine, Extras extras, std::filesystem::path extrasFile);
 
 // `routine` (the main flow) playing `replay` back through `replayer`, with its files in `files`
 // when given (a MemoryFileStore, that the player's files are left alone): the recorded settings

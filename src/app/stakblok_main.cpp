@@ -20,12 +20,16 @@
 
 namespace {
 
-// The extras of the player's extras file (beside the game's other files when it has a folder of
-// its own); none without one.
+// The player's extras file: beside the game's other files when it has a folder of its own.
+std::optional<std::filesystem::path> PlayersExtrasFile(
+    const std::optional<std::filesystem::path>& filesFolder) {
+  return filesFolder ? std::optional(*filesFolder / "extras")
+                     : stakblok::ExtrasFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+// The extras of the player's extras file; none without one.
 stakblok::Extras PlayersExtras(const std::optional<std::filesystem::path>& filesFolder) {
-  const auto file = filesFolder
-                        ? std::optional(*filesFolder / "extras")
-                        : stakblok::ExtrasFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const auto file = PlayersExtrasFile(filesFolder);
   return file ? stakblok::LoadExtrasFile(stakblok::SystemFileStore(), *file) : stakblok::Extras{};
 }
 
@@ -51,7 +55,9 @@ int Play(const std::optional<std::filesystem::path>& filesFolder) {
     stakblok::Platform platform(backend);
     stakblok::GameRecorder recorder;
     const stakblok::Routine recorded =
-        stakblok::Recorded(stakblok::WithExtras(stakblok::RunMainFlow, extras), recorder);
+        stakblok::Recorded(stakblok::WithExtras(stakblok::RunMainFlow, extras,
+                                                PlayersExtrasFile(filesFolder).value_or("")),
+                           recorder);
     const int status = stakblok::RunProgram(platform, [&](stakblok::Program& program) {
       program.dataFile = dataFile;
       recorded(program);

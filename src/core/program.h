@@ -93,6 +93,9 @@ struct Program : ProgramValues {
   // The file operations of every file the program keeps; the system's when none is given
   // (FilesOf in persist/data_file.h).
   FileStore* files = nullptr;
+  // Where the screen of the extras keeps what the player sets there; empty (nowhere) by default
+  // and in a replay.
+  std::filesystem::path extrasFile;
   // Whoever records or replays the games; nobody by default.
   GameWatch* watch = nullptr;
   // The state of the game, made afresh by each start of the main flow (and by a test's

@@ -54,12 +54,13 @@ void GameRecorder::MainFlowStarting(Program& program) {
 
 void GameRecorder::SettingsRead(Program& program) {
   replay_.settings = program.options;
-  replay_.ghost = program.extras.ghost;
-  replay_.hardDrop = !program.extras.hardDropKey.empty();
   replay_.record = program.record;
 }
 
-void GameRecorder::GameStarting(Program&) {
+// The extras as the game starts with them, which the screen of the extras may have changed.
+void GameRecorder::GameStarting(Program& program) {
+  replay_.ghost = program.extras.ghost;
+  replay_.hardDrop = !program.extras.hardDropKey.empty();
   const std::tm began = localTime_();
   char played[32];
   std::strftime(played, sizeof played, "%Y-%m-%d %H:%M:%S", &began);

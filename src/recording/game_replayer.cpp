@@ -23,6 +23,12 @@ void GameReplayer::SettingsRead(Program& program) {
   program.record = record_;
 }
 
+// The game plays with the recorded extras, whatever the screen of the extras set before it.
+void GameReplayer::GameStarting(Program& program) {
+  program.extras = Extras{};
+  program.extras.ghost = ghost_;
+}
+
 void GameReplayer::PieceLocked(Program& program) {
   CheckLock(program);
 }

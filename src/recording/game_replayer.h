@@ -20,6 +20,7 @@ class GameReplayer : public GameWatch {
 
   void MainFlowStarting(Program& program) override;
   void SettingsRead(Program& program) override;
+  void GameStarting(Program& program) override;
   void PieceLocked(Program& program) override;
   void GameEnding(Program& program) override;
 

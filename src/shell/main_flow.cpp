@@ -6,7 +6,9 @@
 #include "game/play_game.h"
 #include "game/record_entry.h"
 #include "persist/data_file.h"
+#include "platform/keys.h"
 #include "platform/rounding.h"
+#include "screens/show_extras.h"
 #include "screens/show_help.h"
 #include "screens/show_options.h"
 #include "screens/show_record.h"
@@ -65,6 +67,10 @@ MenuOutcome RunMainMenu(Program& program) {
     DrawMainMenu(program);
     if (!ChooseMenuEntry(program)) {
       return MenuOutcome::kQuit;
+    }
+    if (program.keyPressed == keys::kF2) {
+      ShowExtras(program);  // keeps each change at once
+      continue;
     }
     switch (RoundToInt(program.menu.menuIndex)) {
       case 1:

@@ -55,7 +55,8 @@ bool ChooseMenuEntry(Program& program) {
     if (program.keyPressed == keys::kEscape) {
       return false;
     }
-    if (program.keyPressed == keys::kEnter || program.menu.menuDirection != 0) {
+    if (program.keyPressed == keys::kEnter || program.keyPressed == keys::kF2 ||
+        program.menu.menuDirection != 0) {
       return true;
     }
   }

@@ -10,8 +10,9 @@ namespace stakblok {
 // delay and menuDirection.
 void DrawMainMenu(Program& program);
 
-// Moves the menu cursor until Enter, Left or Right activates menuIndex (true) or Escape is
-// pressed (false); other keys only make the markers blink.
+// Moves the menu cursor until Enter, Left or Right activates menuIndex or F2 asks for the screen
+// of the extras (true, the key in keyPressed) or Escape is pressed (false); other keys only make
+// the markers blink.
 bool ChooseMenuEntry(Program& program);
 
 }  // namespace stakblok

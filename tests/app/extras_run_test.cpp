@@ -32,17 +32,19 @@ struct Played {
   std::string picture;  // the screen's colour indexes at the end, row by row
   std::string text;     // the text grid at the end
   std::string replay;   // the replay file the game left
+  std::string extras;   // the extras file at the end
   int status = -1;
 };
 
 class ExtrasRunTest : public testing::Test {
  protected:
   // Plays `moves` (script lines) from the first piece on with an extras file holding `extras`
-  // (no --extras when empty).
-  Played Play(const std::string& extras, const std::string& moves) {
+  // (no --extras when empty), after `menu` (script lines) in the main menu.
+  Played Play(const std::string& extras, const std::string& moves, const std::string& menu = "") {
     const std::filesystem::path folder = folder_.Path() / std::to_string(++runs_);
     std::filesystem::create_directory(folder);
-    std::ofstream(folder / "script") << "wait 6\nkey Enter\nwait 2\n"
+    std::ofstream(folder / "script") << "wait 6\n"
+                                     << menu << "key Enter\nwait 2\n"
                                      << moves << "dump " << (folder / "end.bin").string()
                                      << "\ntext " << (folder / "end.txt").string() << "\n";
     std::vector<std::string> arguments = {"--script", (folder / "script").string(), "--settings",
@@ -55,6 +57,7 @@ class ExtrasRunTest : public testing::Test {
     played.status = RunHeadlessCommandLine(arguments, RunMainFlow);
     played.picture = ReadFile(folder / "end.bin");
     played.text = ReadFile(folder / "end.txt");
+    played.extras = ReadFile(folder / "extras");
     for (const auto& entry : std::filesystem::directory_iterator(folder / "replays")) {
       played.replay = entry.path().string();
     }
@@ -156,6 +159,22 @@ TEST_F(ExtrasRunTest, TheGhostShowsWhereThePieceRestsAndGoesWithIt) {
     }
   }
   EXPECT_EQ(differing, kOnePieceOutline);
+}
+
+// F2 in the main menu opens the screen of the extras: Right switches the ghost on, Enter on the
+// line of left and then a chooses a for it, each kept in the extras file at once; Escape goes
+// back, and the game then played has them and replays the same.
+TEST_F(ExtrasRunTest, TheScreenOfTheExtrasSetsTheExtrasAndKeepsThemInTheFile) {
+  const Played set = Play("# nothing yet\n", "key a\nwait 0.5\n",
+                          "key F2\nwait 0.2\nkey Right\nkey Down 2\nkey Enter\nkey a\nwait "
+                          "0.2\nkey Escape\nwait 0.5\n");
+  const Played ghost = Play("ghost = on\n", "key Left\nwait 0.5\n");
+  ASSERT_EQ(set.status, 0);
+  EXPECT_EQ(set.extras, "key left = a\nghost = on\n");
+  EXPECT_TRUE(LowerBoard(set.picture) == LowerBoard(ghost.picture));
+  EXPECT_NE(ReadFile(set.replay).find("\nextras ghost\n"), std::string::npos);
+  EXPECT_NE(ReadFile(set.replay).find("\\x00<"), std::string::npos);  // F2, as its bytes
+  EXPECT_TRUE(Replayed(set.replay) == set.picture);
 }
 
 }  // namespace

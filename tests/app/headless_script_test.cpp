@@ -70,11 +70,11 @@ TEST(HeadlessScriptTest, ReadsEveryCommandAtTheTimeTheScriptHasReached) {
 
 TEST(HeadlessScriptTest, NamesEveryKey) {
   std::istringstream in(
-      "key Escape\nkey Space\nkey Tab\nkey Backspace\nkey Up\nkey Right\nkey ?\n");
+      "key Escape\nkey Space\nkey Tab\nkey Backspace\nkey Up\nkey Right\nkey ?\nkey F2\n");
   EXPECT_EQ(Describe(ReadScript(in)),
-            (std::vector<std::string>{"0 key \x1b", "0 key  ", "0 key \t", "0 key \b",
-                                      "0 key " + std::string("\0H", 2),
-                                      "0 key " + std::string("\0M", 2), "0 key ?"}));
+            (std::vector<std::string>{
+                "0 key \x1b", "0 key  ", "0 key \t", "0 key \b", "0 key " + std::string("\0H", 2),
+                "0 key " + std::string("\0M", 2), "0 key ?", "0 key " + std::string("\0<", 2)}));
   for (const NamedKey& named : kNamedKeys) {
     std::istringstream line("key " + std::string(named.name) + "\n");
     EXPECT_EQ(Describe(ReadScript(line)), std::vector<std::string>{"0 key " + named.key});

@@ -3,7 +3,8 @@
 the ghost piece, a hard drop on Up and the key a for left, `stakblok --keys` prints them; in the
 window the ghost shows below the falling piece, a moves it left and Up drops it at once; the
 game's replay is of version 2 with its extras, holds the keys as the actions they gave, and
-plays back on the headless runner. Without the file there is no ghost.
+plays back on the headless runner. Without the file there is no ghost. F2 in the main menu
+opens the screen of the extras, where Right switches the ghost on, kept in the file.
 
     extras_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""
 
@@ -34,12 +35,16 @@ def ghost_pixels(picture):
     return count
 
 
-def play(session, game, folder, keys):
-    """Starts a game in the window, presses `keys` once the first piece falls and returns the
-    picture then; Escape ends the game, Enter leaves the verdict and Escape the program."""
+def play(session, game, folder, keys, menu=()):
+    """Starts a game in the window after pressing `menu` in the main menu, presses `keys` once
+    the first piece falls and returns the picture then; Escape ends the game, Enter leaves the
+    verdict and Escape the program."""
     process = session.start([game], folder, "stakblok-extras")
     window = session.find_window(process)
     time.sleep(6)
+    for key in menu:
+        session.press(key)
+        time.sleep(0.4)
     session.press("Return")
     time.sleep(2)
     for key in keys:
@@ -101,6 +106,15 @@ def run(arguments, scratch):
         check(result.returncode == 0 and result.stdout.startswith(b"score 10 "),
               f"the headless replay: {result.returncode} {result.stdout!r} {result.stderr!r}")
         print("ok: a and Up act in the window, and the replay of version 2 plays back the same")
+
+        with open(os.path.join(session.config_home, "stakblok", "extras"), "w") as out:
+            out.write("# nothing yet\n")
+        folder = tempfile.mkdtemp(dir=scratch)
+        shown = play(session, arguments.game, folder, [], ["F2", "Right", "Escape"])
+        with open(os.path.join(session.config_home, "stakblok", "extras")) as kept:
+            check(kept.read() == "ghost = on\n", "the screen of the extras kept no ghost")
+        check(ghost_pixels(shown) >= 100, f"the ghost set by F2 shows {ghost_pixels(shown)}")
+        print("ok: F2's screen switches the ghost on, in the file and in the game that follows")
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@ TEST(SdlKeysTest, PressesGiveTheirKeys) {
       {SDLK_ESCAPE, KMOD_NONE, keys::kEscape},
       {SDLK_TAB, KMOD_SHIFT, keys::kTab},
       {SDLK_BACKSPACE, KMOD_NONE, keys::kBackspace},
+      {SDLK_F2, KMOD_NONE, keys::kF2},
       {SDLK_UP, KMOD_NONE, keys::kUp},
       {SDLK_DOWN, KMOD_NONE, keys::kDown},
       {SDLK_LEFT, KMOD_NONE, keys::kLeft},

@@ -16,7 +16,7 @@ TEST(X11KeysTest, KeysWithAMeaningAreNamedAsSdlNamesThem) {
       {XK_Tab, SDLK_TAB},       {XK_BackSpace, SDLK_BACKSPACE}, {XK_space, SDLK_SPACE},
       {XK_Left, SDLK_LEFT},     {XK_KP_Left, SDLK_KP_4},        {XK_KP_Up, SDLK_KP_8},
       {XK_F11, SDLK_F11},       {XK_Pause, SDLK_PAUSE},         {XK_a, SDLK_UNKNOWN},
-      {XK_F1, SDLK_UNKNOWN},    {XK_Shift_L, SDLK_UNKNOWN},
+      {XK_F1, SDLK_UNKNOWN},    {XK_Shift_L, SDLK_UNKNOWN},     {XK_F2, SDLK_F2},
   };
   for (const auto& [keysym, key] : cases) {
     EXPECT_EQ(SdlKeyOf(keysym), key) << keysym;

@@ -25,6 +25,7 @@ TEST(BrowserKeys, NamedKeysAndCharactersGiveTheirReadKeyForms) {
       {"ArrowDown", keys::kDown},
       {"ArrowLeft", keys::kLeft},
       {"ArrowRight", keys::kRight},
+      {"F2", keys::kF2},
       {"a", "a"},
       {"Z", "Z"},
       {"7", "7"},

@@ -22,6 +22,8 @@ std::string SpecialKey(SDL_Keycode key, Uint16 modifiers) {
       return keys::kTab;
     case SDLK_BACKSPACE:
       return keys::kBackspace;
+    case SDLK_F2:
+      return keys::kF2;
     case SDLK_UP:
       return keys::kUp;
     case SDLK_DOWN:

@@ -9,6 +9,9 @@ std::string KeyFromBrowser(std::string_view name) {
   if (const std::string* key = KeyOfBrowserName(name)) {
     return *key;
   }
+  if (name == "F2") {
+    return keys::kF2;
+  }
   if (!IsOneUtf8Character(name)) {
     return "";
   }

@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
   $StakblokPage: {
     // Keys the game reads, by their keydown names; the browser's own action is kept from them.
     namedKeys: ['Enter', 'Escape', 'Tab', 'Backspace', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
-                'ArrowRight', 'Pause'],
+                'ArrowRight', 'Pause', 'F2'],
     title: null,  // the page's own title, while the program is paused
     // Inputs after which a browser may let the page sound.
     inputEvents: ['keydown', 'keyup', 'pointerup', 'touchend', 'click'],

@@ -26,7 +26,7 @@ constexpr std::pair<unsigned long, SDL_Keycode> kKeys[] = {
     {XK_Up, SDLK_UP},         {XK_Down, SDLK_DOWN},           {XK_Left, SDLK_LEFT},
     {XK_Right, SDLK_RIGHT},   {XK_KP_Up, SDLK_KP_8},          {XK_KP_Down, SDLK_KP_2},
     {XK_KP_Left, SDLK_KP_4},  {XK_KP_Right, SDLK_KP_6},       {XK_F4, SDLK_F4},
-    {XK_F11, SDLK_F11},       {XK_Pause, SDLK_PAUSE},
+    {XK_F11, SDLK_F11},       {XK_Pause, SDLK_PAUSE},         {XK_F2, SDLK_F2},
 };
 
 }  // namespace
