@@ -32,10 +32,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "float_samples.h"
 
 namespace {
 
@@ -60,15 +61,6 @@ struct Opening {
   }
   double SampleAt(double t) const { return (t - start) * rate; }  // before any underrun
 };
-
-std::vector<float> ReadSamples(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::copy_n(bytes.data(), samples.size() * sizeof(float),
-              reinterpret_cast<char*>(samples.data()));
-  return samples;
-}
 
 struct Measured {
   bool found = false;

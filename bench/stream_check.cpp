@@ -23,11 +23,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include "float_samples.h"
 
 namespace {
 
@@ -36,15 +36,6 @@ constexpr float kAudible = 1e-3f;
 constexpr long kSilence = kRate / 500;  // 2 ms
 constexpr long kMillisecond = kRate / 1000;
 constexpr double kHighBandLimit = -70.0;  // dBFS
-
-std::vector<float> ReadSamples(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::copy_n(bytes.data(), samples.size() * sizeof(float),
-              reinterpret_cast<char*>(samples.data()));
-  return samples;
-}
 
 double Seconds(long sample) {
   return static_cast<double>(sample) / kRate;

@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from xsession import TestFailure, XSession, check, run_script
+from xsession import XSession, check, run_script
 
 EXTRAS = "ghost = on\nhard-drop = Up\nkey left = a\n"
 # The board's inside, where only the pieces (and the ghost) are drawn.
@@ -54,14 +54,7 @@ def play(session, game, folder, keys, menu=()):
     session.press("Escape")
     time.sleep(3)
     verdict = session.capture(window).picture()
-    # Enter counts once the verdict tune has ended: press until the verdict goes.
-    for _ in range(20):
-        session.press("Return")
-        time.sleep(1)
-        if session.capture(window).picture().differences(verdict):
-            break
-    else:
-        raise TestFailure("Enter at the verdict was never taken")
+    session.leave_verdict(window, verdict)
     time.sleep(4)  # the main menu is typed
     session.press("Escape")
     status = process.wait(30)

@@ -67,14 +67,7 @@ def play_record_game(session, game, folder):
     time.sleep(1)
     session.press("Escape")
     verdict = wait_until_stable(session, window, process)
-    # Enter counts once the verdict tune has ended: press until the verdict goes.
-    for _ in range(20):
-        session.press("Return")
-        time.sleep(1)
-        if session.capture(window).picture().differences(verdict):
-            break
-    else:
-        raise TestFailure("Enter at the verdict was never taken")
+    session.leave_verdict(window, verdict)
     time.sleep(4)  # the congratulation rises to the name prompt
     session.press("shift+a", "n", "n")
     prompt = wait_until_stable(session, window, process)

@@ -331,3 +331,13 @@ class XSession:
 
     def capture(self, window):
         return WindowImage(self.run("xwd", "-id", window, "-silent"))
+
+    def leave_verdict(self, window, verdict):
+        """Presses Enter at the verdict, whose picture is `verdict`, until it goes: Enter counts
+        only once the verdict tune has ended."""
+        for _ in range(20):
+            self.press("Return")
+            time.sleep(1)
+            if self.capture(window).picture().differences(verdict):
+                return
+        raise TestFailure("Enter at the verdict was never taken")
