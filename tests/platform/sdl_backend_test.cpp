@@ -433,8 +433,9 @@ TEST_F(SdlBackendTest, PausesUntilAKeyThatTheProgramNeverGets) {
           } while (paused.At(640, 480) != RgbOf(dimmed.Pixel(160, 100)) && Clock::now() < end);
           title = WindowTitle();
           stood = Clock::now() - seen;
-          PressKeys(pause.resume);
-          PressKeys("b");
+          // The resuming key and the next come in at once, as from a quick hand: the second
+          // is the program's.
+          PressKeys(std::string("--delay 0 ") + pause.resume + " b");
         },
         1);
     Micros machine = micros(Clock::now() - started);

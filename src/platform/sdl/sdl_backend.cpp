@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/local_time.h"
 #include "platform/palette.h"
@@ -300,12 +301,16 @@ bool SdlBackend::TakeWindowKey(const WindowKey& key, KeyQueue& keys) {
   if (!key.press) {
     return false;
   }
-  const bool wasPaused = clock_.Paused();
-  bool gaveKey = TakeKeyDown({SDL_SCANCODE_UNKNOWN, key.key, key.modifiers, 0}, key.repeat, keys);
-  if (!wasPaused && !clock_.Paused()) {
-    gaveKey = keyTranslator_.TextInput(key.text.c_str(), keys) || gaveKey;
-  }
-  return gaveKey;
+  dropResumeText_ = false;
+  const bool gaveKey =
+      TakeKeyDown({SDL_SCANCODE_UNKNOWN, key.key, key.modifiers, 0}, key.repeat, keys);
+  return TakeText(key.text.c_str(), keys) || gaveKey;
+}
+
+// The text a key types, unless the program is paused or the key is the one that resumed it.
+bool SdlBackend::TakeText(const char* text, KeyQueue& keys) {
+  return !std::exchange(dropResumeText_, false) && !clock_.Paused() &&
+         keyTranslator_.TextInput(text, keys);
 }
 
 bool SdlBackend::TakeQueuedEvents(KeyQueue& keys) {
@@ -336,9 +341,11 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
       manners_.NotePointerMotion(clock_.MachineNow());
       return false;
     case SDL_TEXTINPUT:
-      return !clock_.Paused() && keyTranslator_.TextInput(event.text.text, keys);
+      return TakeText(event.text.text, keys);
     case SDL_KEYDOWN: {
-      const bool repeat = x11_.TakeSdlKey(event.key.keysym.sym, true) || event.key.repeat != 0;
+      dropResumeText_ = false;  // a key's text follows its key-down, before the next key
+      const bool repeat =
+          x11_.TakeSdlKey(event.key.keysym.sym, true).value_or(event.key.repeat != 0);
       return TakeKeyDown(event.key.keysym, repeat, keys);
     }
     case SDL_KEYUP:

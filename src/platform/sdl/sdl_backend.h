@@ -70,6 +70,8 @@ class SdlBackend : public Backend {
   bool TakePendingEvents(KeyQueue& keys);
   // A key event the X11 window took itself; true when it gave a key.
   bool TakeWindowKey(const WindowKey& key, KeyQueue& keys);
+  // The text a key typed; true when it gave a key.
+  bool TakeText(const char* text, KeyQueue& keys);
   // A key press, or the system's repeat of a held key; true when it gave a key.
   bool TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys);
   // Takes the events SDL already holds, without looking at the display again.
@@ -132,6 +134,7 @@ class SdlBackend : public Backend {
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
   Screen pausedPicture_;            // shown instead while paused
+  bool dropResumeText_ = false;     // the next text is the one the resuming key types
   SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped for
   bool screenRows_ = false;         // it holds each screen row once (Surface())
   WindowColours colours_{};

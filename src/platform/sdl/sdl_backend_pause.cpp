@@ -17,9 +17,8 @@ bool SdlBackend::TakePause(PauseClock::Input input) {
     return passes;
   }
   if (wasPaused) {
-    // The text that the resuming key types is not the program's either.
-    SDL_PumpEvents();
-    SDL_FlushEvent(SDL_TEXTINPUT);
+    // The text that the resuming key types is not the program's either; the keys after it are.
+    dropResumeText_ = true;
     audio_.Resume();
   } else {
     pausedPicture_ = PausedPicture(frame_);

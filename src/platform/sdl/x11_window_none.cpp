@@ -21,8 +21,8 @@ std::optional<WindowKey> X11Window::TakeKey() {
 }
 void X11Window::ForgetHeldKeys() {}
 void X11Window::ShowTextEntry(bool) {}
-bool X11Window::TakeSdlKey(SDL_Keycode, bool) {
-  return false;
+std::optional<bool> X11Window::TakeSdlKey(SDL_Keycode, bool) {
+  return std::nullopt;
 }
 SDL_Surface* X11Window::SharedSurface(int, int) {
   return nullptr;

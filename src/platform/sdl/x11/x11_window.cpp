@@ -236,9 +236,9 @@ bool X11Window::TakeKeyEvent(XEvent& event) {
                        reinterpret_cast<XPointer>(&parts_->window)) == True;
 }
 
-bool X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
+std::optional<bool> X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
   if (parts_ == nullptr || parts_->textEntry || !IsFollowed(key)) {
-    return false;
+    return std::nullopt;
   }
   const KeyCode keycode = XKeysymToKeycode(parts_->display, KeysymOf(key));
   if (!press) {

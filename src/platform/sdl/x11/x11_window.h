@@ -54,8 +54,10 @@ class X11Window {
   // the window (a property change that the server then tells of).
   std::optional<WindowKey> TakeKey();
   // Follows a key press or release that SDL took while the window reads the keys itself (an
-  // event of another kind came before it); true for a press that repeats a held key.
-  bool TakeSdlKey(SDL_Keycode key, bool press);
+  // event of another kind came before it). For a press of a key whose repeat the window tells
+  // apart, whether it repeats a held key: SDL, which misses the releases the window took, cannot
+  // tell; nothing for the other keys.
+  std::optional<bool> TakeSdlKey(SDL_Keycode key, bool press);
   // Keys held are forgotten when the window loses the keyboard (their releases go elsewhere).
   void ForgetHeldKeys();
   // While the program reads a line of text, the window's input method (opened the first time)
