@@ -1,9 +1,11 @@
 #include "core/extras.h"
 
+#include "platform/key_translation.h"
+
 namespace stakblok {
 
-std::map<std::string, std::string> KeyTranslation(const Extras& extras) {
-  std::map<std::string, std::string> translation;
+KeyTranslationTable KeyTranslation(const Extras& extras) {
+  KeyTranslationTable translation;
   for (std::size_t action = 0; action < kKeyActions.size(); ++action) {
     if (!extras.keys[action].empty()) {
       translation[extras.keys[action]] = kKeyActions[action].describedKey;
@@ -16,17 +18,7 @@ std::map<std::string, std::string> KeyTranslation(const Extras& extras) {
 }
 
 std::vector<std::string> KeysOfAction(const Extras& extras, std::size_t action) {
-  std::vector<std::string> found;
-  const std::map<std::string, std::string> translation = KeyTranslation(extras);
-  for (const auto& [key, given] : translation) {
-    if (given == kKeyActions[action].describedKey) {
-      found.push_back(key);
-    }
-  }
-  if (!translation.contains(kKeyActions[action].describedKey)) {
-    found.push_back(kKeyActions[action].describedKey);
-  }
-  return found;
+  return KeysGiving(KeyTranslation(extras), kKeyActions[action].describedKey);
 }
 
 }  // namespace stakblok

@@ -2,16 +2,18 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/key_translation.h"
 #include "platform/keys.h"
+#include "platform/pause_clock.h"
 
 namespace stakblok {
 
-// The actions whose keys a player may choose, each with the key the described game gives it.
+// The actions whose keys a player may choose, each with the key the described game gives it. The
+// pause's keys never reach the program: the backends catch them (Backend::SetPauseKeys).
 struct KeyAction {
   std::string_view name;
   const std::string& describedKey;
@@ -25,6 +27,7 @@ inline const auto kKeyActions = std::to_array<KeyAction>({
     {"turn-back", keys::kTab},
     {"enter", keys::kEnter},
     {"escape", keys::kEscape},
+    {"pause", kPauseKey},
 });
 
 // What goes beyond the described game, every part off by default: chosen keys, a key that drops
@@ -41,9 +44,9 @@ struct Extras {
 };
 
 // What the keys the player chose give (Platform::TranslateKeys): an action's key its described
-// key, the hard drop's key keys::kHardDrop. The described key of an action keeps doing it unless
-// it was chosen for another.
-std::map<std::string, std::string> KeyTranslation(const Extras& extras);
+// key (the pause's kPauseKey), the hard drop's key keys::kHardDrop. The described key of an action
+// keeps doing it unless it was chosen for another.
+KeyTranslationTable KeyTranslation(const Extras& extras);
 // The keys that do action `action` of kKeyActions: the chosen one first, if any.
 std::vector<std::string> KeysOfAction(const Extras& extras, std::size_t action);
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/key_names.h"
+#include "platform/pause_clock.h"
 
 namespace stakblok {
 namespace {
@@ -56,6 +57,9 @@ std::string TakeLine(std::string_view name, std::string_view value, Extras& extr
 std::string KeyOfWord(std::string_view word) {
   if (const std::string* named = KeyOfName(word)) {
     return *named;
+  }
+  if (word == kPauseKey) {
+    return kPauseKey;
   }
   if (word.size() == 1 && word[0] >= kFirstPrintable && word[0] <= kLastPrintable) {
     return std::string(word);

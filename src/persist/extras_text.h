@@ -10,10 +10,10 @@ namespace stakblok {
 
 // The extras file's text: plain lines of `name = value`, blank lines and lines starting with
 // `#` left aside:
-//   key ACTION = KEY     ACTION one of left, right, down, turn, turn-back, enter, escape
+//   key ACTION = KEY     ACTION one of left, right, down, turn, turn-back, enter, escape, pause
 //   hard-drop = KEY      or off (the default)
 //   ghost = on           or off (the default)
-// KEY is a key's name as the headless scripts give it (Up, Space, ...) or one printable
+// KEY is a key's name as the headless scripts give it (Up, Space, Pause, ...) or one printable
 // character. A later line for the same name wins.
 struct ExtrasRead {
   Extras extras;
@@ -28,7 +28,7 @@ std::string FormatExtras(const Extras& extras);
 // key (or off) and the ghost piece (on or off), one a line.
 std::string KeysTable(const Extras& extras);
 
-// The key a KEY word names (a key's name or one printable character), or "" for none.
+// The key a KEY word names (a key's name, Pause, or one printable character), or "" for none.
 std::string KeyOfWord(std::string_view word);
 // The word of a key: its name, or the key itself.
 std::string WordOfKey(const std::string& key);

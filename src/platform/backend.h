@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/audio_sink.h"
 #include "platform/key_queue.h"
@@ -42,6 +43,10 @@ class Backend {
   // Told when the program starts (true) and stops (false) reading a line of typed text, so that
   // a touch screen can offer its keyboard. Only the browser does anything with it.
   virtual void ShowTextEntry(bool /*shown*/) {}
+  // Told which keys pause and resume from now on (Platform::TranslateKeys), in ReadKey form,
+  // kPauseKey for the Pause key; kPauseKey alone until then. A key among them never reaches the
+  // program; the Pause key, when it is not among them, reaches it as kPauseKey.
+  virtual void SetPauseKeys(std::vector<std::string> /*keys*/) {}
   // Told when a replay starts playing and whenever its speed changes: it plays `speed` times
   // faster than it was played. Only the desktop does anything with it (its window's title).
   virtual void ShowReplaySpeed(int /*speed*/) {}

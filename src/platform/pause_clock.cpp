@@ -1,5 +1,7 @@
 #include "platform/pause_clock.h"
 
+#include <algorithm>
+
 namespace stakblok {
 
 bool PauseClock::Take(Input input, Micros machine) {
@@ -15,6 +17,10 @@ bool PauseClock::Take(Input input, Micros machine) {
   }
   pausedAt_ = machine;
   return false;
+}
+
+PauseClock::Input PauseClock::InputOfKey(const std::string& key) const {
+  return std::ranges::find(pauseKeys_, key) != pauseKeys_.end() ? Input::kPause : Input::kOtherKey;
 }
 
 }  // namespace stakblok

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/keys.h"
+#include "platform/pause_clock.h"
 #include "platform/rounding.h"
 #include "platform/text_encoding.h"
 
@@ -28,16 +29,25 @@ bool Printable(const std::string& key) {
   return key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= 32;
 }
 
-// Keeps the backend's text entry shown for as long as a line is being read.
+// Keeps the backend's text entry shown for as long as a line is being read, and the keys typed
+// as they are: only the Pause key pauses meanwhile, not the keys of `translation`.
 class TextEntryShown {
  public:
-  explicit TextEntryShown(Backend& backend) : backend_(backend) { backend_.ShowTextEntry(true); }
+  TextEntryShown(Backend& backend, const KeyTranslationTable& translation)
+      : backend_(backend), translation_(translation) {
+    backend_.ShowTextEntry(true);
+    backend_.SetPauseKeys({kPauseKey});
+  }
   TextEntryShown(const TextEntryShown&) = delete;
   TextEntryShown& operator=(const TextEntryShown&) = delete;
-  ~TextEntryShown() { backend_.ShowTextEntry(false); }
+  ~TextEntryShown() {
+    backend_.SetPauseKeys(KeysGiving(translation_, kPauseKey));
+    backend_.ShowTextEntry(false);
+  }
 
  private:
   Backend& backend_;
+  const KeyTranslationTable& translation_;
 };
 
 // Moves a text position back by one cell, to the end of the row above from column 1.
@@ -177,6 +187,11 @@ void Platform::DrawLine(float x1, float y1, float x2, float y2, float colour, bo
   DrawClippedLine(screen_, left, top, right, bottom, index);
 }
 
+void Platform::TranslateKeys(KeyTranslationTable translation) {
+  backend_.SetPauseKeys(KeysGiving(translation, kPauseKey));
+  keyTranslation_ = std::move(translation);
+}
+
 std::string Platform::ReadKey() {
   if (feed_ != nullptr) {
     return ReplayedKey();
@@ -202,7 +217,7 @@ std::string Platform::ReadKey() {
 
 std::string Platform::InputLine(const std::string& prompt) {
   PrintText(prompt, false);
-  const TextEntryShown entryShown(backend_);
+  const TextEntryShown entryShown(backend_, keyTranslation_);
   std::string& line = lineTyped_;
   line.clear();
   while (true) {

@@ -10,6 +10,7 @@
 #include "platform/day_clock.h"
 #include "platform/file_store.h"
 #include "platform/key_queue.h"
+#include "platform/key_translation.h"
 #include "platform/music_player.h"
 #include "platform/observation_log.h"
 #include "platform/random_unit.h"
@@ -64,10 +65,9 @@ class Platform : public FileWatch {
   // Keyboard.
   std::string ReadKey();
   // From now on ReadKey gives a key found in `translation` as the key it maps to, before a
-  // recording notes it (the keys InputLine takes stay as they are). None by default.
-  void TranslateKeys(std::map<std::string, std::string> translation) {
-    keyTranslation_ = std::move(translation);
-  }
+  // recording notes it (the keys InputLine takes stay as they are). None by default. The keys
+  // that give kPauseKey pause and resume instead (Backend::SetPauseKeys).
+  void TranslateKeys(KeyTranslationTable translation);
   // Prints the prompt at the cursor and reads one line typed with echo in the text colour;
   // Backspace corrects, Enter ends and moves the cursor to the next row.
   std::string InputLine(const std::string& prompt);
@@ -181,7 +181,7 @@ class Platform : public FileWatch {
   Backend& backend_;
   Screen screen_;
   KeyQueue keys_;
-  std::map<std::string, std::string> keyTranslation_;
+  KeyTranslationTable keyTranslation_;
   DayClock clock_;
   RandomGenerator random_;
   PlayerState playerState_;

@@ -21,6 +21,8 @@ constexpr float kFirstKeyEntry = 3;
 constexpr float kEntryCount = kFirstKeyEntry + kKeyActions.size() - 1;
 constexpr std::size_t kLabelWidth = 11;
 constexpr std::size_t kValueWidth = 10;
+// Two rows higher than the described menus, for every action to have its line.
+constexpr float kTop = kMenuTop - 2;
 
 // The key entry `entry` sets: the hard drop's or an action's.
 std::string& KeyOfEntry(Extras& extras, float entry) {
@@ -43,8 +45,9 @@ std::string ValueOfEntry(const Program& program, float entry) {
   return WordOfKey(key.empty() ? kKeyActions[action].describedKey : key);
 }
 
-// Draws entry `entry` with `value`, centred on row 2 entry + 6 in colour 2 entry + 38, where the
-// menu cursor puts its marks; every line has the same width, so that a new value covers the old.
+// Draws entry `entry` with `value`, centred on row 2 entry + kTop in colour 2 entry + 38, where
+// the menu cursor puts its marks; every line has the same width, so that a new value covers the
+// old.
 void DrawEntry(Program& program, float entry, const std::string& value) {
   std::string label =
       entry == kGhostEntry ? "Ghost:"
@@ -54,7 +57,7 @@ void DrawEntry(Program& program, float entry, const std::string& value) {
   label.resize(kLabelWidth, ' ');
   program.textLine = label + value.substr(0, kValueWidth);
   program.textLine.resize(kLabelWidth + kValueWidth, ' ');
-  TextAt(program, program.textLine, 2 * entry + 6, 0, 2 * entry + 38, 0, 0);
+  TextAt(program, program.textLine, 2 * entry + kTop, 0, 2 * entry + 38, 0, 0);
 }
 
 void DrawScreen(Program& program) {
@@ -62,9 +65,9 @@ void DrawScreen(Program& program) {
   TextAt(program, "<+> Extras <+>", 1, 0, 32, 0, 0);
   TextAt(program, "<_>________<_>", 2, 0, 34, 0, 0);
   program.textLine = "<\x18/\x19>: Move   <ENTER>: Choose a Key";
-  TextAt(program, program.textLine, 4, 0, 36, 0, 0);
+  TextAt(program, program.textLine, 3, 0, 36, 0, 0);
   program.textLine = "<\x1B/\x1A>: Default/Off   <ECHAP>: Back";
-  TextAt(program, program.textLine, 5, 0, 36, 0, 0);
+  TextAt(program, program.textLine, 4, 0, 36, 0, 0);
   for (float entry = 1; entry <= kEntryCount; ++entry) {
     DrawEntry(program, entry, ValueOfEntry(program, entry));
   }
@@ -109,7 +112,7 @@ void ShowExtras(Program& program) {
   float& menuIndex = program.menu.menuIndex;
   menuIndex = 1;
   for (;;) {
-    MenuCursor(program, kEntryCount);
+    MenuCursor(program, kEntryCount, kTop);
     if (program.keyPressed == keys::kEscape) {
       break;
     }

@@ -26,11 +26,11 @@ std::string WaitForKey(Platform& platform) {
 
 }  // namespace
 
-void MenuCursor(Program& program, float count) {
+void MenuCursor(Program& program, float count, float top) {
   Platform& platform = program.platform;
   float& menuIndex = program.menu.menuIndex;
   for (;;) {
-    const float row = 2 * menuIndex + 6;
+    const float row = 2 * menuIndex + top;
     platform.SetTextColour(2 * menuIndex + 38);
     PrintMarkers(platform, row, "=>", "<=");
     program.keyPressed = WaitForKey(platform);

@@ -161,6 +161,31 @@ TEST_F(ExtrasRunTest, TheGhostShowsWhereThePieceRestsAndGoesWithIt) {
   EXPECT_EQ(differing, kOnePieceOutline);
 }
 
+// A key chosen for the pause pauses and resumes as the Pause key does: the game's clock stands
+// still between, and the key never reaches the game nor its replay.
+TEST_F(ExtrasRunTest, AKeyChosenForThePausePausesAndResumesTheGame) {
+  const Played chosen = Play("key pause = p\n", "key p\nwait 3\nkey p\nwait 0.3\n");
+  const Played described = Play("", "key Pause\nwait 3\nkey Pause\nwait 0.3\n");
+  const Played running = Play("", "wait 0.3\n");
+  const Played notPaused = Play("", "key p\nwait 3\nkey p\nwait 0.3\n");
+  ASSERT_EQ(chosen.status, 0);
+  ASSERT_FALSE(running.picture.empty());
+  EXPECT_TRUE(chosen.picture == running.picture);
+  EXPECT_TRUE(described.picture == running.picture);
+  EXPECT_FALSE(notPaused.picture == running.picture);  // without the extra, the piece falls on
+  EXPECT_EQ(ReadFile(chosen.replay).find(" p\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(chosen.replay), ReadFile(running.replay));
+}
+
+// The Pause key chosen for another action does that action and pauses no more.
+TEST_F(ExtrasRunTest, ThePauseKeyChosenForAnotherActionDoesIt) {
+  const Played chosen = Play("key left = Pause\n", "key Pause\nwait 0.3\nkey Pause\nwait 0.3\n");
+  const Played described = Play("", "key Left\nwait 0.3\nkey Left\nwait 0.3\n");
+  ASSERT_EQ(chosen.status, 0);
+  EXPECT_TRUE(chosen.picture == described.picture);
+  EXPECT_TRUE(Replayed(chosen.replay) == chosen.picture);
+}
+
 // F2 in the main menu opens the screen of the extras: Right switches the ghost on, Enter on the
 // line of left and then a chooses a for it, each kept in the extras file at once; Escape goes
 // back, and the game then played has them and replays the same.

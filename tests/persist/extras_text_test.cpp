@@ -8,6 +8,7 @@
 
 #include "core/extras.h"
 #include "platform/keys.h"
+#include "platform/pause_clock.h"
 
 namespace stakblok {
 namespace {
@@ -21,19 +22,23 @@ TEST(ExtrasText, ReadsEachKindOfLineAndWritesWhatReadsBack) {
       "hard-drop = Space\n"
       "ghost = on\n"
       "key escape = q\n"
-      "key escape = Backspace\n");
+      "key escape = Backspace\n"
+      "key pause = p\n"
+      "key enter = Pause\n");
   EXPECT_EQ(read.problems, std::vector<std::string>{});
   Extras expected;
   expected.keys[0] = "a";
   expected.keys[4] = keys::kUp;
+  expected.keys[5] = kPauseKey;
   expected.keys[6] = keys::kBackspace;
+  expected.keys[7] = "p";
   expected.hardDropKey = keys::kSpace;
   expected.ghost = true;
   EXPECT_EQ(read.extras, expected);
   const std::string text = FormatExtras(expected);
   EXPECT_EQ(text,
-            "key left = a\nkey turn-back = Up\nkey escape = Backspace\nhard-drop = Space\n"
-            "ghost = on\n");
+            "key left = a\nkey turn-back = Up\nkey enter = Pause\nkey escape = Backspace\n"
+            "key pause = p\nhard-drop = Space\nghost = on\n");
   EXPECT_EQ(ReadExtras(text).extras, expected);
   EXPECT_EQ(FormatExtras(Extras{}), "");
   EXPECT_FALSE(ReadExtras("").extras.Any());
@@ -69,6 +74,7 @@ TEST(ExtrasText, TheKeysTableShowsWhatEachKeyDoes) {
   extras.keys[0] = "a";        // left also on a
   extras.keys[3] = keys::kUp;  // turn on Up; Space is the hard drop's
   extras.hardDropKey = keys::kSpace;
+  extras.keys[7] = "p";  // the pause also on p
   EXPECT_EQ(KeysTable(extras),
             "left       a, Left\n"
             "right      Right\n"
@@ -77,11 +83,14 @@ TEST(ExtrasText, TheKeysTableShowsWhatEachKeyDoes) {
             "turn-back  Tab\n"
             "enter      Enter\n"
             "escape     Escape\n"
+            "pause      p, Pause\n"
             "hard-drop  Space\n"
             "ghost      off\n");
   EXPECT_EQ(KeyTranslation(extras),
-            (std::map<std::string, std::string>{
-                {"a", keys::kLeft}, {keys::kUp, keys::kSpace}, {keys::kSpace, keys::kHardDrop}}));
+            (std::map<std::string, std::string>{{"a", keys::kLeft},
+                                                {"p", kPauseKey},
+                                                {keys::kUp, keys::kSpace},
+                                                {keys::kSpace, keys::kHardDrop}}));
 }
 
 }  // namespace

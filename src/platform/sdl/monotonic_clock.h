@@ -1,6 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/pause_clock.h"
 #include "platform/time.h"
@@ -26,6 +29,8 @@ class MonotonicClock {
   bool Paused() const { return pause_.Paused(); }
   // PauseClock::Take, now.
   bool TakePause(PauseClock::Input input) { return pause_.Take(input, MachineNow()); }
+  void SetPauseKeys(std::vector<std::string> keys) { pause_.SetPauseKeys(std::move(keys)); }
+  PauseClock::Input InputOfKey(const std::string& key) const { return pause_.InputOfKey(key); }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

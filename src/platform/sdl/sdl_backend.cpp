@@ -301,15 +301,16 @@ bool SdlBackend::TakeWindowKey(const WindowKey& key, KeyQueue& keys) {
   if (!key.press) {
     return false;
   }
-  dropResumeText_ = false;
-  const bool gaveKey =
-      TakeKeyDown({SDL_SCANCODE_UNKNOWN, key.key, key.modifiers, 0}, key.repeat, keys);
+  dropKeyText_ = false;
+  const bool gaveKey = TakeKeyDown({SDL_SCANCODE_UNKNOWN, key.key, key.modifiers, 0}, key.repeat,
+                                   keys, key.text.c_str());
   return TakeText(key.text.c_str(), keys) || gaveKey;
 }
 
-// The text a key types, unless the program is paused or the key is the one that resumed it.
+// The text a key types, unless the program is paused or the key is the one that resumed it or a
+// pause key.
 bool SdlBackend::TakeText(const char* text, KeyQueue& keys) {
-  return !std::exchange(dropResumeText_, false) && !clock_.Paused() &&
+  return !std::exchange(dropKeyText_, false) && !clock_.Paused() &&
          keyTranslator_.TextInput(text, keys);
 }
 
@@ -343,7 +344,7 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
     case SDL_TEXTINPUT:
       return TakeText(event.text.text, keys);
     case SDL_KEYDOWN: {
-      dropResumeText_ = false;  // a key's text follows its key-down, before the next key
+      dropKeyText_ = false;  // a key's text follows its key-down, before the next key
       const bool repeat =
           x11_.TakeSdlKey(event.key.keysym.sym, true).value_or(event.key.repeat != 0);
       return TakeKeyDown(event.key.keysym, repeat, keys);
@@ -365,14 +366,15 @@ bool SdlBackend::TakeEvent(const SDL_Event& event, KeyQueue& keys) {
   }
 }
 
-bool SdlBackend::TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys) {
+bool SdlBackend::TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys, const char* text) {
   if (IsCloseKey(key)) {
     RequestQuit();
   }
-  if (key.sym == SDLK_PAUSE) {
+  if (clock_.InputOfKey(PressedKey(key.sym, key.mod, text)) == PauseClock::Input::kPause) {
     if (!repeat) {
       TakePause(PauseClock::Input::kPause);
     }
+    dropKeyText_ = true;
     return false;
   }
   if (!IsFullscreenToggle(key.sym, key.mod)) {

@@ -38,10 +38,10 @@ class SdlVideo {
 // The desktop backend: a resizable window "Stakblok" showing the screen at 4:3 with crisp
 // scaling (F11 or Alt+Enter for fullscreen), keys from the keyboard and from game controllers,
 // notes through the sound device. Waiting sleeps in poll() on the X connection (elsewhere in
-// SDL's event wait); closing the window, or a SIGTERM, SIGINT or SIGHUP, stops the program. The
-// Pause key, or minimising or hiding the window, pauses the program: its time stands still, the
-// picture is dimmed under "PAUSED", until a key that the program never gets. The window has its
-// manners (WindowManners).
+// SDL's event wait); closing the window, or a SIGTERM, SIGINT or SIGHUP, stops the program. A
+// pause key (SetPauseKeys), or minimising or hiding the window, pauses the program: its time stands
+// still, the picture is dimmed under "PAUSED", until a key that the program never gets. The window
+// has its manners (WindowManners).
 class SdlBackend : public Backend {
  public:
   // Opens the window as `saved` tells; throws WindowError.
@@ -53,6 +53,9 @@ class SdlBackend : public Backend {
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
   void ShowTextEntry(bool shown) override;
+  void SetPauseKeys(std::vector<std::string> keys) override {
+    clock_.SetPauseKeys(std::move(keys));
+  }
   void ShowReplaySpeed(int speed) override { manners_.ShowReplaySpeed(speed); }
   void ShowFatalReport(const std::string& report) override { manners_.ShowFatalReport(report); }
 
@@ -73,7 +76,7 @@ class SdlBackend : public Backend {
   // The text a key typed; true when it gave a key.
   bool TakeText(const char* text, KeyQueue& keys);
   // A key press, or the system's repeat of a held key; true when it gave a key.
-  bool TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys);
+  bool TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys, const char* text = "");
   // Takes the events SDL already holds, without looking at the display again.
   bool TakeQueuedEvents(KeyQueue& keys);
   // Whether an event can have come in since SDL last looked: on X11 the display connection
@@ -134,7 +137,7 @@ class SdlBackend : public Backend {
   PictureScaler scaler_;
   std::array<std::uint8_t, Screen::kWidth * Screen::kHeight> frame_{};  // the last one shown
   Screen pausedPicture_;            // shown instead while paused
-  bool dropResumeText_ = false;     // the next text is the one the resuming key types
+  bool dropKeyText_ = false;        // the next text is the resuming key's or a pause key's
   SDL_Surface* surface_ = nullptr;  // the surface `colours_` was mapped for
   bool screenRows_ = false;         // it holds each screen row once (Surface())
   WindowColours colours_{};

@@ -18,7 +18,7 @@ bool SdlBackend::TakePause(PauseClock::Input input) {
   }
   if (wasPaused) {
     // The text that the resuming key types is not the program's either; the keys after it are.
-    dropResumeText_ = true;
+    dropKeyText_ = true;
     audio_.Resume();
   } else {
     pausedPicture_ = PausedPicture(frame_);

@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_keys.h"
 
+#include <cctype>
+
 #include "platform/keys.h"
+#include "platform/pause_clock.h"
 #include "platform/text_encoding.h"
 
 namespace stakblok {
@@ -24,6 +27,8 @@ std::string SpecialKey(SDL_Keycode key, Uint16 modifiers) {
       return keys::kBackspace;
     case SDLK_F2:
       return keys::kF2;
+    case SDLK_PAUSE:
+      return kPauseKey;
     case SDLK_UP:
       return keys::kUp;
     case SDLK_DOWN:
@@ -43,6 +48,23 @@ std::string SpecialKey(SDL_Keycode key, Uint16 modifiers) {
     default:
       return "";
   }
+}
+
+std::string PressedKey(SDL_Keycode key, Uint16 modifiers, const char* text) {
+  if (key == SDLK_SPACE) {
+    return keys::kSpace;
+  }
+  if (std::string special = SpecialKey(key, modifiers); !special.empty()) {
+    return special;
+  }
+  if (std::string typed = Cp437FromUtf8(text); typed.size() == 1) {
+    return typed;
+  }
+  if (key < '!' || key > '~') {
+    return "";
+  }
+  const bool upper = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);
+  return std::string(1, static_cast<char>(upper ? std::toupper(key) : key));
 }
 
 bool KeyTranslator::KeyDown(SDL_Keycode key, Uint16 modifiers, KeyQueue& keys) {

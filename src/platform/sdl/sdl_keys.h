@@ -13,8 +13,13 @@ namespace stakblok {
 bool IsFullscreenToggle(SDL_Keycode key, Uint16 modifiers);
 
 // The key a key press gives by itself (Enter, Escape, Tab, Backspace, the arrows, the keypad's
-// arrows with Num Lock off), or "" when it gives none or its character comes as text input.
+// arrows with Num Lock off, Pause as kPauseKey), or "" when it gives none or its character comes
+// as text input.
 std::string SpecialKey(SDL_Keycode key, Uint16 modifiers);
+// The key a press stands for, to tell a pause key: SpecialKey, Space, the one character of
+// `text` (what the press types, UTF-8, when known), else the character of a printable key (a
+// letter in upper case with Shift or Caps Lock); "" for none.
+std::string PressedKey(SDL_Keycode key, Uint16 modifiers, const char* text);
 
 // Turns the desktop's key presses and text input into keys in ReadKey form, one key per press
 // or system key repeat, and one per typed character. Space comes as a press and usually as text

@@ -25,9 +25,7 @@ bool VirtualBackend::DeliverDueEvents(KeyQueue& keys) {
       event.action();
       continue;
     }
-    const auto input =
-        event.key == kPauseKey ? PauseClock::Input::kPause : PauseClock::Input::kOtherKey;
-    if (pause_.Take(input, now_)) {
+    if (pause_.Take(pause_.InputOfKey(event.key), now_)) {
       keys.Push(std::move(event.key));
       return true;
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -12,10 +13,11 @@ namespace stakblok {
 
 // The deterministic machine of the tests and the headless runner. Program time advances only
 // while the program waits, jumping straight to the next thing that can happen; keys and actions
-// (screenshots, checks) happen at scheduled times, in the order they were scheduled. The key
-// kPauseKey pauses and resumes as on the desktop (any other key resumes too, and reaches the
-// program no more than the Pause key): while paused, program time stands still and the
-// scheduled times go on, so a script's later keys come as much later in program time.
+// (screenshots, checks) happen at scheduled times, in the order they were scheduled. The pause
+// keys (kPauseKey, unless SetPauseKeys names others) pause and resume as on the desktop (any
+// other key resumes too, and reaches the program no more than a pause key): while paused, program
+// time stands still and the scheduled times go on, so a script's later keys come as much later in
+// program time.
 class VirtualBackend : public Backend {
  public:
   explicit VirtualBackend(Micros startTimeOfDay = kMicrosAtNoon);
@@ -40,6 +42,9 @@ class VirtualBackend : public Backend {
   // Sleeps the machine's time: the program's time does not move.
   void WaitOutside(Micros duration, KeyQueue& keys) override;
   void Present(const Screen& screen) override;
+  void SetPauseKeys(std::vector<std::string> keys) override {
+    pause_.SetPauseKeys(std::move(keys));
+  }
   AudioSink& Audio() override { return *audio_; }
   // Where the notes go from now on (at first a silent sink): a SoundLog to keep them.
   void SetAudioSink(AudioSink& sink) { audio_ = &sink; }

@@ -108,12 +108,12 @@ bool WebBackend::TakePendingKeys(KeyQueue& keys) {
   char name[kKeyNameSize];
   for (int length; (length = stakblok_page_take_key(name, kKeyNameSize)) >= 0;) {
     const std::string_view browserName(name, length);
-    if (browserName == kPauseKey || browserName == kPageHidden) {
-      TakePause(browserName == kPauseKey ? PauseClock::Input::kPause : PauseClock::Input::kHidden);
+    if (browserName == kPageHidden) {
+      TakePause(PauseClock::Input::kHidden);
       continue;
     }
-    const std::string key = KeyFromBrowser(browserName);
-    if (TakePause(PauseClock::Input::kOtherKey) && !key.empty()) {
+    const std::string key = browserName == kPauseKey ? kPauseKey : KeyFromBrowser(browserName);
+    if (TakePause(pause_.InputOfKey(key)) && !key.empty()) {
       keys.Push(key);
       gave = true;
     }

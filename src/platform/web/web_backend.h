@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/pause_clock.h"
@@ -12,10 +15,10 @@ namespace stakblok {
 
 // The browser backend: the screen in the page's canvas, keys from the page, notes through Web
 // Audio. Waiting hands the browser back its event loop (Asyncify) until a key or the deadline.
-// The Pause key, or hiding the page, pauses the program (PauseClock): its time and tune stand
-// still, the canvas shows the last picture dimmed under "PAUSED", the page's title says so, and
-// the program waits without a timer until a key, which it never gets; showing the page again
-// does not resume.
+// A pause key (SetPauseKeys), or hiding the page, pauses the program (PauseClock): its time and
+// tune stand still, the canvas shows the last picture dimmed under "PAUSED", the page's title says
+// so, and the program waits without a timer until a key, which it never gets; showing the page
+// again does not resume.
 class WebBackend : public Backend {
  public:
   WebBackend();
@@ -26,6 +29,9 @@ class WebBackend : public Backend {
   void Present(const Screen& screen) override;
   AudioSink& Audio() override { return audio_; }
   void ShowTextEntry(bool shown) override;
+  void SetPauseKeys(std::vector<std::string> keys) override {
+    pause_.SetPauseKeys(std::move(keys));
+  }
 
   // Tells the page that the program has ended with `status`.
   void End(int status);
