@@ -20,7 +20,9 @@ bool PauseClock::Take(Input input, Micros machine) {
 }
 
 PauseClock::Input PauseClock::InputOfKey(const std::string& key) const {
-  return std::ranges::find(pauseKeys_, key) != pauseKeys_.end() ? Input::kPause : Input::kOtherKey;
+  return std::find(pauseKeys_.begin(), pauseKeys_.end(), key) != pauseKeys_.end()
+             ? Input::kPause
+             : Input::kOtherKey;
 }
 
 }  // namespace stakblok

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The extras in the real window: with an extras file in $XDG_CONFIG_HOME/stakblok/ that sets
-the ghost piece, a hard drop on Up and the key a for left, `stakblok --keys` prints them; in the
-window the ghost shows below the falling piece, a moves it left and Up drops it at once; the
-game's replay is of version 2 with its extras, holds the keys as the actions they gave, and
+the ghost piece, a hard drop on Up, the key a for left and p for the pause, `stakblok --keys`
+prints them; in the window the ghost shows below the falling piece, a moves it left, p pauses
+and resumes (the title says so) and Up drops the piece at once; the game's replay is of version 2 with its extras, holds the keys as the actions they gave, and
 plays back on the headless runner. Without the file there is no ghost. F2 in the main menu
 opens the screen of the extras, where Right switches the ghost on, kept in the file.
 
@@ -15,9 +15,10 @@ import sys
 import tempfile
 import time
 
+from manners_test import PAUSED_TITLE, wait_for_title
 from xsession import XSession, check, run_script
 
-EXTRAS = "ghost = on\nhard-drop = Up\nkey left = a\n"
+EXTRAS = "ghost = on\nhard-drop = Up\nkey left = a\nkey pause = p\n"
 # The board's inside, where only the pieces (and the ghost) are drawn.
 BOARD = (110, 10, 208, 199)
 # The brightest channel of a colour of the hue wheel at low intensity (6-bit level 16).
@@ -35,10 +36,10 @@ def ghost_pixels(picture):
     return count
 
 
-def play(session, game, folder, keys, menu=()):
+def play(session, game, folder, keys, menu=(), during=lambda: None):
     """Starts a game in the window after pressing `menu` in the main menu, presses `keys` once
-    the first piece falls and returns the picture then; Escape ends the game, Enter leaves the
-    verdict and Escape the program."""
+    the first piece falls, runs `during` and returns the picture then; Escape ends the game,
+    Enter leaves the verdict and Escape the program."""
     process = session.start([game], folder, "stakblok-extras")
     window = session.find_window(process)
     time.sleep(6)
@@ -50,6 +51,7 @@ def play(session, game, folder, keys, menu=()):
     for key in keys:
         session.press(key)
         time.sleep(0.4)
+    during()
     picture = session.capture(window).picture()
     session.press("Escape")
     time.sleep(3)
@@ -73,12 +75,18 @@ def run(arguments, scratch):
         with open(os.path.join(session.config_home, "stakblok", "extras"), "w") as out:
             out.write(EXTRAS)
         keys = session.run(arguments.game, "--keys").decode()
-        check("left       a, Left\n" in keys and "hard-drop  Up\n" in keys and
-              "ghost      on\n" in keys, f"--keys printed {keys!r}")
+        check("left       a, Left\n" in keys and "pause      p, Pause\n" in keys and
+              "hard-drop  Up\n" in keys and "ghost      on\n" in keys, f"--keys printed {keys!r}")
         print("ok: --keys prints the keys the extras file sets")
 
         folder = tempfile.mkdtemp(dir=scratch)
-        shown = play(session, arguments.game, folder, ["a", "a"])
+        def pause_and_resume():
+            session.press("p")
+            wait_for_title(session, PAUSED_TITLE, "p did not pause: no window titled paused")
+            session.press("p")
+            wait_for_title(session, "Stakblok", "p did not resume: the title speaks of the pause")
+
+        shown = play(session, arguments.game, folder, ["a", "a"], during=pause_and_resume)
         check(ghost_pixels(shown) >= 100, f"the ghost shows {ghost_pixels(shown)} pixels")
         print("ok: the ghost shows below the falling piece")
         dated = sorted(glob.glob(os.path.join(folder, "replays", "2*.replay")))
@@ -88,6 +96,8 @@ def run(arguments, scratch):
               f"the replay starts {text[:120]!r}")
         check(text.count(" Left\n") >= 2 and " a\n" not in text,
               "the replay does not hold a's presses as Left")
+        check(" p\n" not in text and " Pause\n" not in text, "the pause key reached the game")
+        print("ok: p pauses and resumes the game, which never gets it")
 
         folder = tempfile.mkdtemp(dir=scratch)
         play(session, arguments.game, folder, ["Up"])

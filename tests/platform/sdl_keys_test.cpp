@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/pause_clock.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace stakblok {
@@ -22,6 +23,7 @@ TEST(SdlKeysTest, PressesGiveTheirKeys) {
       {SDLK_TAB, KMOD_SHIFT, keys::kTab},
       {SDLK_BACKSPACE, KMOD_NONE, keys::kBackspace},
       {SDLK_F2, KMOD_NONE, keys::kF2},
+      {SDLK_PAUSE, KMOD_NONE, kPauseKey},
       {SDLK_UP, KMOD_NONE, keys::kUp},
       {SDLK_DOWN, KMOD_NONE, keys::kDown},
       {SDLK_LEFT, KMOD_NONE, keys::kLeft},
@@ -37,6 +39,33 @@ TEST(SdlKeysTest, PressesGiveTheirKeys) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SpecialKey(c.key, c.modifiers), c.expected) << SDL_GetKeyName(c.key);
+  }
+}
+
+// What a press stands for when it is told apart as a pause key: what it types when that is
+// known, else its own key, a letter in upper case with Shift or Caps Lock (not both).
+TEST(SdlKeysTest, APressStandsForItsKeyOrWhatItTypes) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    const char* text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {SDLK_PAUSE, KMOD_NONE, "", kPauseKey},
+      {SDLK_UP, KMOD_NONE, "", keys::kUp},
+      {SDLK_SPACE, KMOD_NONE, " ", keys::kSpace},
+      {SDLK_p, KMOD_NONE, "", "p"},
+      {SDLK_p, KMOD_LSHIFT, "", "P"},
+      {SDLK_p, KMOD_CAPS, "", "P"},
+      {SDLK_p, KMOD_LSHIFT | KMOD_CAPS, "", "p"},
+      {SDLK_1, KMOD_LSHIFT, "!", "!"},
+      {SDLK_UNKNOWN, KMOD_NONE, "\xc3\xa9", "\x82"},  // an e acute, in code page 437
+      {SDLK_LSHIFT, KMOD_LSHIFT, "", ""},
+      {SDLK_F1, KMOD_NONE, "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PressedKey(c.key, c.modifiers, c.text), c.expected) << SDL_GetKeyName(c.key);
   }
 }
 
