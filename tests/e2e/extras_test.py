@@ -2,8 +2,9 @@
 """The extras in the real window: with an extras file in $XDG_CONFIG_HOME/stakblok/ that sets
 the ghost piece, a hard drop on Up, the key a for left and p for the pause, `stakblok --keys`
 prints them; in the window the ghost shows below the falling piece, a moves it left, p pauses
-and resumes (the title says so) and Up drops the piece at once; the game's replay is of version 2 with its extras, holds the keys as the actions they gave, and
-plays back on the headless runner. Without the file there is no ghost. F2 in the main menu
+and resumes (the title says so) and Up drops the piece at once; the game's replay is of version
+2 with its extras, holds the keys as the actions they gave, and plays back on the headless
+runner. Without the file there is no ghost. F2 in the main menu
 opens the screen of the extras, where Right switches the ghost on, kept in the file.
 
     extras_test.py --game STAKBLOK --headless STAKBLOK-HEADLESS --output FOLDER"""

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "platform/keys.h"
 #include "platform/palette.h"
+#include "platform/pause_clock.h"
 #include "platform/paused_picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "virtual_display.h"
@@ -274,6 +276,44 @@ TEST_F(SdlBackendTest, AHeldDirectionRepeatsThroughTheWaitUntilReleased) {
   backend.WaitForEvents(released + 300 * kMillis, keys);  // no repeat wakes it any more
   EXPECT_GE(backend.Now(), released + 300 * kMillis);
   EXPECT_TRUE(keys.Empty());
+}
+
+// A key chosen for the pause pauses and resumes as Pause does, and never reaches the program:
+// held, it pauses once (its repeats neither resume nor type). Pause, chosen for another action,
+// is then a key like the others.
+TEST_F(SdlBackendTest, AChosenPauseKeyPausesOnceHeldAndPauseBecomesAKey) {
+  SdlBackend backend;
+  backend.SetPauseKeys({"p"});
+  KeyQueue keys;
+  TakeEventsFor(backend, keys, 100);
+  using Clock = std::chrono::steady_clock;
+  // The title once it reads `title`; the 30 s only guard against a hang.
+  auto titleOnceShown = [](const std::string& title) {
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (WindowTitle() != title && Clock::now() < end) {
+    }
+    return WindowTitle();
+  };
+  std::string paused, resumed;
+  int runningWhileHeld = 0;  // how often the title said the program ran while p was held
+  SendWhileWaiting(
+      backend, keys,
+      [&] {
+        HoldKey("p", true);
+        paused = titleOnceShown("Stakblok (paused)");
+        for (const auto end = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < end;) {
+          runningWhileHeld += WindowTitle() == "Stakblok" ? 1 : 0;
+        }
+        HoldKey("p", false);
+        PressKeys("p");
+        resumed = titleOnceShown("Stakblok");
+        PressKeys("Pause b");
+      },
+      2);
+  EXPECT_EQ(paused, "Stakblok (paused)");
+  EXPECT_EQ(runningWhileHeld, 0);
+  EXPECT_EQ(resumed, "Stakblok");
+  EXPECT_EQ(Drain(keys), (std::vector<std::string>{kPauseKey, "b"}));
 }
 
 TEST_F(SdlBackendTest, WritesTheBenchmarksTimingLogOnlyWhenAsked) {

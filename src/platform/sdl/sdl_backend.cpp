@@ -186,6 +186,9 @@ SdlBackend::SdlBackend(const WindowState& saved)
     Repaint();
   }
   SDL_StartTextInput();
+  x11_.FollowKeys([this](const WindowKey& key) {
+    return IsPauseKey(key.key, key.modifiers, key.text.c_str());
+  });
 }
 
 void SdlBackend::WaitForEvents(Micros deadline, KeyQueue& keys) {
@@ -370,7 +373,7 @@ bool SdlBackend::TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys,
   if (IsCloseKey(key)) {
     RequestQuit();
   }
-  if (clock_.InputOfKey(PressedKey(key.sym, key.mod, text)) == PauseClock::Input::kPause) {
+  if (IsPauseKey(key.sym, key.mod, text)) {
     if (!repeat) {
       TakePause(PauseClock::Input::kPause);
     }
@@ -385,6 +388,10 @@ bool SdlBackend::TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys,
     manners_.ToggleFullscreen(clock_.MachineNow());
   }
   return false;
+}
+
+bool SdlBackend::IsPauseKey(SDL_Keycode key, Uint16 modifiers, const char* text) const {
+  return clock_.InputOfKey(PressedKey(key, modifiers, text)) == PauseClock::Input::kPause;
 }
 
 void SdlBackend::RequestQuit() {

@@ -77,6 +77,8 @@ class SdlBackend : public Backend {
   bool TakeText(const char* text, KeyQueue& keys);
   // A key press, or the system's repeat of a held key; true when it gave a key.
   bool TakeKeyDown(const SDL_Keysym& key, bool repeat, KeyQueue& keys, const char* text = "");
+  // Whether a press (`text`: what it types, when known) is of a pause key (SetPauseKeys).
+  bool IsPauseKey(SDL_Keycode key, Uint16 modifiers, const char* text) const;
   // Takes the events SDL already holds, without looking at the display again.
   bool TakeQueuedEvents(KeyQueue& keys);
   // Whether an event can have come in since SDL last looked: on X11 the display connection

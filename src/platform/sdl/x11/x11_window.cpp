@@ -221,7 +221,8 @@ std::optional<WindowKey> X11Window::TakeKey() {
   key.modifiers = static_cast<Uint16>(((xkey.state & parts_->altMask) != 0 ? KMOD_LALT : 0) |
                                       ((xkey.state & parts_->numLockMask) != 0 ? KMOD_NUM : 0));
   key.text = std::move(*text);
-  key.repeat = TakePress(xkey.keycode, key.key, xkey.time);
+  key.repeat =
+      (IsFollowed(key.key) || (follows_ && follows_(key))) && TakePress(xkey.keycode, xkey.time);
   return key;
 }
 
@@ -245,16 +246,13 @@ std::optional<bool> X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
     TakeRelease(keycode);
     return false;
   }
-  return TakePress(keycode, key, CurrentTime);
+  return TakePress(keycode, CurrentTime);
 }
 
 // Only the keys whose repeat the window tells apart from a new press are followed from press to
 // release: a release of any other key would wake the program for nothing. A press longer after
 // the last than the server's key repeat would make is new, should its release have been missed.
-bool X11Window::TakePress(unsigned keycode, SDL_Keycode key, unsigned long time) {
-  if (!IsFollowed(key)) {
-    return false;
-  }
+bool X11Window::TakePress(unsigned keycode, unsigned long time) {
   Time& pressedAt = parts_->pressedAt[keycode];
   const bool soon =
       time == CurrentTime || pressedAt == CurrentTime || time - pressedAt <= parts_->repeatGap;

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 union _XEvent;  // Xlib's XEvent
 
@@ -58,6 +60,9 @@ class X11Window {
   // apart, whether it repeats a held key: SDL, which misses the releases the window took, cannot
   // tell; nothing for the other keys.
   std::optional<bool> TakeSdlKey(SDL_Keycode key, bool press);
+  // Tells apart the repeat of the key presses that `follows` picks (the pause keys) too, besides
+  // that of Pause and of the fullscreen keys.
+  void FollowKeys(std::function<bool(const WindowKey&)> follows) { follows_ = std::move(follows); }
   // Keys held are forgotten when the window loses the keyboard (their releases go elsewhere).
   void ForgetHeldKeys();
   // While the program reads a line of text, the window's input method (opened the first time)
@@ -85,12 +90,14 @@ class X11Window {
   struct Parts;
   // Takes the next key event of the window into `event`; false when there is none.
   bool TakeKeyEvent(_XEvent& event);
-  // Follows a press at the server's `time` (0 when not known); true when it repeats a held key.
-  bool TakePress(unsigned keycode, SDL_Keycode key, unsigned long time);
+  // Follows a press of a followed key at the server's `time` (0 when not known); true when it
+  // repeats a held key.
+  bool TakePress(unsigned keycode, unsigned long time);
   void TakeRelease(unsigned keycode);
   void SelectReleases(bool selected);
 
   std::unique_ptr<Parts> parts_;  // null when the window is not shown through X11
+  std::function<bool(const WindowKey&)> follows_;
 };
 
 }  // namespace stakblok
