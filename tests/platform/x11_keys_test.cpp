@@ -24,6 +24,11 @@ TEST(X11KeysTest, KeysWithAMeaningAreNamedAsSdlNamesThem) {
       EXPECT_EQ(KeysymOf(key), keysym) << keysym;
     }
   }
+  // A printable character's key (a pause key chosen as p, say) is named by the character.
+  EXPECT_EQ(KeysymOf(SDLK_p), XK_p);
+  EXPECT_EQ(KeysymOf(SDLK_EXCLAIM), XK_exclam);
+  EXPECT_EQ(KeysymOf(SDLK_F1), 0u);  // NoSymbol
+  EXPECT_EQ(KeysymOf(SDLK_LSHIFT), 0u);
 }
 
 TEST(X11KeysTest, TextIsWhatTheKeyTypesOrLeftToTheInputMethod) {

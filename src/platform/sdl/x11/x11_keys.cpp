@@ -46,7 +46,7 @@ unsigned long KeysymOf(SDL_Keycode key) {
       return x11;
     }
   }
-  return NoSymbol;
+  return key >= XK_exclam && key <= XK_asciitilde ? static_cast<unsigned long>(key) : NoSymbol;
 }
 
 std::optional<std::string> TypedText(unsigned long keysym, const char* looked, int length) {

@@ -11,7 +11,8 @@ namespace stakblok {
 // `keysym`, among the keys the desktop gives a meaning: Enter, Escape, Tab, Backspace, Space,
 // the arrows and the keypad's, F4, F11 and Pause. SDLK_UNKNOWN for every other key.
 SDL_Keycode SdlKeyOf(unsigned long keysym);
-// The other way: the keysym of one of those keys, NoSymbol (0) for any other.
+// The other way: the keysym of one of those keys or of a printable ASCII character (SDL and X
+// both name those by the character), NoSymbol (0) for any other.
 unsigned long KeysymOf(SDL_Keycode key);
 
 // The text (UTF-8) a key press types: `looked` (`length` bytes) is what XLookupString made of

@@ -238,7 +238,8 @@ bool X11Window::TakeKeyEvent(XEvent& event) {
 }
 
 std::optional<bool> X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
-  if (parts_ == nullptr || parts_->textEntry || !IsFollowed(key)) {
+  if (parts_ == nullptr || parts_->textEntry ||
+      !(IsFollowed(key) || (follows_ && follows_(WindowKey{press, false, key, 0, ""})))) {
     return std::nullopt;
   }
   const KeyCode keycode = XKeysymToKeycode(parts_->display, KeysymOf(key));
