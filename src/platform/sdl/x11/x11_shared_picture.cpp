@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "platform/sdl/x11/x11_connection.h"
+
 namespace stakblok {
 namespace {
 
@@ -116,7 +118,7 @@ void SharedPicture::Sent(bool waitForServer) {
   if (waitForServer) {
     XSync(display_, False);
   } else {
-    XFlush(display_);
+    SendRequests(display_);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/x11/x11_connection.h"
 #include "platform/sdl/x11/x11_input_method.h"
 #include "platform/sdl/x11/x11_key_catcher.h"
 #include "platform/sdl/x11/x11_keys.h"
@@ -41,8 +42,9 @@ struct X11Window::Parts {
   std::bitset<256> held;         // by key code: the followed keys pressed and not yet released
   bool releasesSelected = true;  // as SDL selects them
   bool textEntry = false;
-  // The connection was last read before the request of this number; data has come in since.
-  unsigned long readBefore = 0;
+  // The bytes read off the connection when its events were last all taken in; readable when
+  // data has come in since.
+  std::uint64_t readTo = 0;
   bool readable = true;
 #if defined(STAKBLOK_X11_SHARED_MEMORY)
   std::unique_ptr<SharedPicture> picture;  // of the window's size
@@ -165,17 +167,17 @@ bool X11Window::EventWaiting() {
   if (XQLength(display) > 0 || !parts_->catcher->Empty()) {
     return true;
   }
-  // Only a request (a write, or a wait for a reply) reads from the connection's file without
-  // taking the events into the queue; after none, a poll() on it sees whatever comes in.
-  const unsigned long nextRequest = NextRequest(display);
-  if (nextRequest == parts_->readBefore && !parts_->readable) {
+  SendRequests(display);
+  // Whatever comes in stays on the connection's file, where a poll() on it sees it, until Xlib or
+  // XCB reads it (a write, or a wait for a reply, reads what has come meanwhile): only then, or
+  // when poll() found the file readable, is there something to take in.
+  if (BytesRead(display) == parts_->readTo && !parts_->readable) {
     return false;
   }
-  parts_->readBefore = nextRequest;
   parts_->readable = false;
-  // QueuedAfterFlush also takes in the events that arrived with a reply: they are off the
-  // connection's file already, and a poll() on it would not see them.
-  return XEventsQueued(display, QueuedAfterFlush) > 0;
+  const bool waiting = XEventsQueued(display, QueuedAfterReading) > 0;
+  parts_->readTo = BytesRead(display);
+  return waiting;
 }
 
 void X11Window::NoteReadable() {
@@ -383,7 +385,7 @@ bool X11Window::Send(SDL_Surface* surface, const SDL_Rect& rect, bool waitForSer
     if (waitForServer) {
       XSync(parts_->display, False);
     } else {
-      XFlush(parts_->display);
+      SendRequests(parts_->display);
     }
   }
   image->data = nullptr;  // the surface's own
