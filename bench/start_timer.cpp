@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +44,7 @@ long long MicrosOf(Clock::time_point time) {
 // The time of each moment in the timing log, 0 for those not there yet.
 std::array<long long, kMoments> ReadLog() {
   std::ifstream log(kLog);
-  std::string what;
+  std::string line, what;
   long long at = 0;
   std::array<long long, kMoments> first{};
   auto note = [&first, &at](Moment moment) {
@@ -51,7 +52,12 @@ std::array<long long, kMoments> ReadLog() {
       first[moment] = at;
     }
   };
-  while (log >> what >> at) {
+  // A line is a moment and its time, and for some moments more after them (a note's).
+  while (std::getline(log, line)) {
+    std::istringstream fields(line);
+    if (!(fields >> what >> at)) {
+      continue;
+    }
     if (what == "video") {
       note(kVideo);
     }
