@@ -7,7 +7,9 @@
 #                                running; sets $display, $xvfb (the server's process id, empty
 #                                when it cannot be found) and $folder (the temporary folder)
 #   StartProgram PROGRAM [ARGS]  the program in $folder with SDL's dummy audio driver (AUDIO=name
-#                                picks another); sets $subject
+#                                picks another) and its window's state in $folder/config, not
+#                                the player's (a window left fullscreen would open so); sets
+#                                $subject
 #   SendKeys NAME...             key presses (xdotool names) to the program's window
 #   TypeKeys RATE COUNT NAME...  COUNT presses, RATE a second, cycling through the names, through
 #                                the X server's input path (XTEST) into the focused window (the
@@ -62,8 +64,8 @@ StartProgram() {
   local program
   program=$(realpath "$1")
   shift
-  (cd "$folder" && DISPLAY=":$display" SDL_AUDIODRIVER="${AUDIO:-dummy}" exec "$program" "$@" \
-    >"$folder/out.log" 2>&1) &
+  (cd "$folder" && DISPLAY=":$display" SDL_AUDIODRIVER="${AUDIO:-dummy}" \
+    XDG_CONFIG_HOME="$folder/config" exec "$program" "$@" >"$folder/out.log" 2>&1) &
   subject=$!
   pids+=("$subject")
 }
