@@ -25,5 +25,9 @@ if(TARGET stakblok_sdl)
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
               ${CMAKE_CURRENT_LIST_DIR}/virtual_display.cpp
       LIBRARIES stakblok_sdl X11::X11 LABEL e2e)
+    # The X11 path's writes and reads of the connection.
+    if(STAKBLOK_X11)
+      target_sources(platform_sdl_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/x11_connection_test.cpp)
+    endif()
   endif()
 endif()
