@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -293,14 +294,16 @@ int main(int argc, char** argv) {
   std::vector<Opening> openings;
   std::ifstream card(argv[2]);
   const char* ppm = std::getenv("STAKBLOK_CARD_PPM");
-  for (std::string what; card >> what;) {
+  for (std::string line; std::getline(card, line);) {
+    std::istringstream words(line);
+    std::string what;
     double at = 0, gap = 0;
-    card >> at;
+    words >> what >> at;
     if (what == "open") {
       openings.emplace_back();
       openings.back().start = at / 1e6;
       openings.back().rate = 48000 * (1 + (ppm != nullptr ? std::atof(ppm) * 1e-6 : 0.0));
-    } else if (what == "underrun" && card >> gap && !openings.empty()) {
+    } else if (what == "underrun" && words >> gap && !openings.empty()) {
       openings.back().dry.emplace_back(at / 1e6, gap / 1e6);
     }
   }

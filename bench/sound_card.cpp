@@ -12,7 +12,8 @@
 // SDL_DISKAUDIODELAY=0, so that the card alone sets its pace. The card writes one line per
 // event to the file named by STAKBLOK_CARD_LOG:
 //
-//   open T       a device opened: its first sample plays
+//   open T N     a device opened: its first sample plays; N samples came in its first write
+//                (the device's period)
 //   sound T      the first audible sample after at least 20 ms of silence (or an opening)
 //   underrun T G the card ran dry at T: the samples of the next write came G microseconds late
 //                (a last word "silent" when the millisecond before the gap and the one after it
@@ -68,14 +69,15 @@ std::int64_t PlayedBy(std::int64_t nanos) {
                                    kNanosPerSecond);
 }
 
-void Note(const char* what, std::int64_t nanos, std::int64_t gapNanos = -1,
-          const char* extra = "") {
+// A line of the card's log: what happened, at `nanos`, and a number after it when there is one
+// (-1: none).
+void Note(const char* what, std::int64_t nanos, std::int64_t number = -1, const char* extra = "") {
   if (cardLog == nullptr) {
     return;
   }
   std::fprintf(cardLog, "%s %lld", what, static_cast<long long>(nanos / 1000));
-  if (gapNanos >= 0) {
-    std::fprintf(cardLog, " %lld", static_cast<long long>(gapNanos / 1000));
+  if (number >= 0) {
+    std::fprintf(cardLog, " %lld", static_cast<long long>(number));
   }
   std::fprintf(cardLog, "%s\n", extra);
   std::fflush(cardLog);
@@ -99,13 +101,13 @@ void AwaitRoom(const float* samples, std::int64_t count) {
   if (card.written == 0) {
     card.start = now;
     card.capacity = Capacity(count);
-    Note("open", now);
+    Note("open", now, count);
   }
   const std::int64_t played = PlayedBy(now);
   if (played > card.written) {
     const std::int64_t dry = PlayTime(card.written);
     const bool silent = card.silent >= kRate / 1000 && SilentStart(samples, count);
-    Note("underrun", dry, now - dry, silent ? " silent" : "");
+    Note("underrun", dry, (now - dry) / 1000, silent ? " silent" : "");
     card.start += now - dry;
     return;
   }
