@@ -3,6 +3,7 @@ if(TARGET stakblok_sdl)
   # the picture's scaling, no display needed.
   stakblok_test(platform_sdl_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_keys_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/device_period_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/gamepad_keys_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_test.cpp
     LIBRARIES stakblok_sdl)

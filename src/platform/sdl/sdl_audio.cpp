@@ -23,12 +23,16 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SDLCALL SdlAudioDevice::FillBuffer(void* self, Uint8* stream, int length) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
+  const double now = device.clock_.NowSeconds();
   if (!device.raised_) {
     RaiseAudioThread();
     device.raised_ = true;
+  } else {
+    device.period_.NoteRequestGap(now - device.lastFill_);
   }
+  device.lastFill_ = now;
   device.gate_->Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)),
-                       device.clock_.NowSeconds());
+                       now);
   {
     std::lock_guard lock(device.mutex_);
     ++device.requests_;
@@ -43,7 +47,7 @@ bool SdlAudioDevice::Open(SoundGate& gate) {
   wanted.freq = SquareSynth::kSampleRate;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = kPeriodSamples;
+  wanted.samples = static_cast<Uint16>(period_.ForOpening(clock_.NowSeconds()));
   wanted.callback = FillBuffer;
   wanted.userdata = this;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
