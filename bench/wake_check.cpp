@@ -1,10 +1,12 @@
 // How late a thread of the real-time class wakes on this machine, with nothing of the game
 // around it: like the sound device's thread, it asks to wake every 128 samples at 48 kHz
 // (2.67 ms) for SECONDS seconds (default 60), in SCHED_RR at the priority the game's audio
-// thread takes. Each wake-up more than a millisecond late is printed with the time the host
-// took from its processor meanwhile ("steal" in /proc/stat, in ticks of 10 ms: on a virtual
-// machine, the host running something else on that processor), then the count of wake-ups, the
-// median and the largest lateness, and how many late ones had steal time on their processor.
+// thread takes. Each wake-up more than a millisecond late is printed with when it was due (in
+// microseconds of the monotonic clock, as in the sound card's log), how late it came, and the
+// time the host took from its processor meanwhile ("steal" in /proc/stat, in ticks of 10 ms:
+// on a virtual machine, the host running something else on that processor); then the count of
+// wake-ups, the median and the largest lateness, and how many late ones had steal time on
+// their processor.
 //
 //   build/default/bench/stakblok-wake-check [SECONDS]
 #include <sched.h>
@@ -81,8 +83,8 @@ int main(int argc, char** argv) {
     if (late > kLate) {
       const long long steal = StealOn(after, cpu) - StealOn(before, cpu);
       lateWithSteal += steal > 0 ? 1 : 0;
-      std::printf("late %.2f ms on processor %d, steal %lld ticks\n",
-                  static_cast<double>(late) / 1e6, cpu, steal);
+      std::printf("late %lld %.2f ms on processor %d, steal %lld ticks\n",
+                  static_cast<long long>(due / 1000), static_cast<double>(late) / 1e6, cpu, steal);
     }
     before = std::move(after);
     due = std::max(due, NowNanos());  // a late wake-up does not make the next ones late
