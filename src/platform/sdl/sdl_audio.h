@@ -14,10 +14,9 @@ namespace stakblok {
 
 // The desktop's sound device: SDL's audio device at 48 kHz mono, asking a SoundGate for samples
 // on SDL's audio thread in small periods (longer for a while after its thread woke late, see
-// DevicePeriod). Closing also leaves SDL's audio subsystem, whose
-// device-watching thread would otherwise go on waking while the program is silent. Without a
-// device one line on standard error says that the game plays silently; ALSA's own error lines
-// are not shown.
+// DevicePeriod). Closing also leaves SDL's audio subsystem, whose device-watching thread would
+// otherwise go on waking while the program is silent. Without a device one line on standard
+// error says that the game plays silently; ALSA's own error lines are not shown.
 class SdlAudioDevice : public SoundDevice {
  public:
   explicit SdlAudioDevice(const MonotonicClock& clock);
