@@ -107,26 +107,26 @@ FileError NotA(const std::filesystem::path& path, mode_t mode, const char* wante
                    "refused " + path.string() + ": " + KindOf(mode) + ", not " + wanted};
 }
 
-}  // namespace
-
-FileOutcome ResolveFile(const std::filesystem::path& name, ResolvedFile& file) {
+// ResolveName, refusing what exists but is not of `type` (S_IFREG, S_IFDIR), `wanted` in words.
+FileOutcome ResolveOfType(const std::filesystem::path& name, ResolvedFile& file, mode_t type,
+                          const char* wanted) {
   if (FileOutcome error = ResolveName(name, file)) {
     return error;
   }
-  if (file.exists && !S_ISREG(file.status.st_mode)) {
-    return NotA(file.path, file.status.st_mode, "a plain file");
+  if (file.exists && (file.status.st_mode & S_IFMT) != type) {
+    return NotA(file.path, file.status.st_mode, wanted);
   }
   return {};
 }
 
+}  // namespace
+
+FileOutcome ResolveFile(const std::filesystem::path& name, ResolvedFile& file) {
+  return ResolveOfType(name, file, S_IFREG, "a plain file");
+}
+
 FileOutcome ResolveFolder(const std::filesystem::path& name, ResolvedFile& folder) {
-  if (FileOutcome error = ResolveName(name, folder)) {
-    return error;
-  }
-  if (folder.exists && !S_ISDIR(folder.status.st_mode)) {
-    return NotA(folder.path, folder.status.st_mode, "a folder");
-  }
-  return {};
+  return ResolveOfType(name, folder, S_IFDIR, "a folder");
 }
 
 void GiveToPlayer(int fd) {

@@ -223,8 +223,7 @@ std::optional<WindowKey> X11Window::TakeKey() {
   key.modifiers = static_cast<Uint16>(((xkey.state & parts_->altMask) != 0 ? KMOD_LALT : 0) |
                                       ((xkey.state & parts_->numLockMask) != 0 ? KMOD_NUM : 0));
   key.text = std::move(*text);
-  key.repeat =
-      (IsFollowed(key.key) || (follows_ && follows_(key))) && TakePress(xkey.keycode, xkey.time);
+  key.repeat = Follows(key) && TakePress(xkey.keycode, xkey.time);
   return key;
 }
 
@@ -240,8 +239,7 @@ bool X11Window::TakeKeyEvent(XEvent& event) {
 }
 
 std::optional<bool> X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
-  if (parts_ == nullptr || parts_->textEntry ||
-      !(IsFollowed(key) || (follows_ && follows_(WindowKey{press, false, key, 0, ""})))) {
+  if (parts_ == nullptr || parts_->textEntry || !Follows(WindowKey{press, false, key, 0, ""})) {
     return std::nullopt;
   }
   const KeyCode keycode = XKeysymToKeycode(parts_->display, KeysymOf(key));
@@ -250,6 +248,10 @@ std::optional<bool> X11Window::TakeSdlKey(SDL_Keycode key, bool press) {
     return false;
   }
   return TakePress(keycode, CurrentTime);
+}
+
+bool X11Window::Follows(const WindowKey& key) const {
+  return IsFollowed(key.key) || (follows_ && follows_(key));
 }
 
 // Only the keys whose repeat the window tells apart from a new press are followed from press to

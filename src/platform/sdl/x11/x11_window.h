@@ -90,6 +90,9 @@ class X11Window {
   struct Parts;
   // Takes the next key event of the window into `event`; false when there is none.
   bool TakeKeyEvent(_XEvent& event);
+  // Whether the window tells the repeat of `key` apart: Pause's, the fullscreen keys' and those
+  // FollowKeys picks.
+  bool Follows(const WindowKey& key) const;
   // Follows a press of a followed key at the server's `time` (0 when not known); true when it
   // repeats a held key.
   bool TakePress(unsigned keycode, unsigned long time);
