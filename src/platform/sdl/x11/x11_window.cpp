@@ -298,7 +298,6 @@ void X11Window::ForgetHeldKeys() {
 // (X11KeyCatcher): SDL reads the connection too, and would take a key that came in while it did.
 void X11Window::ShowTextEntry(bool shown) {
   parts_->textEntry = shown;
-  parts_->catcher->Catch(shown);
   parts_->held.reset();
   SelectReleases(shown);
   if (shown && parts_->inputMethod == nullptr) {
@@ -312,6 +311,8 @@ void X11Window::ShowTextEntry(bool shown) {
 void X11Window::SelectReleases(bool selected) {
   if (parts_ != nullptr && selected != parts_->releasesSelected) {
     parts_->releasesSelected = selected;
+    // Whoever else reads the connection meanwhile (SDL) would drop a release it saw no press of.
+    parts_->catcher->Catch(selected);
     const long mask = selected ? parts_->eventMask : parts_->eventMask & ~KeyReleaseMask;
     XSelectInput(parts_->display, parts_->window, mask);
   }
